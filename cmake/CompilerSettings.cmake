@@ -1,0 +1,16 @@
+# Warnings and sanitizers for every target of the project.
+add_library(dotwander_warnings INTERFACE)
+target_compile_options(dotwander_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+  -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
+  $<$<BOOL:${DOTWANDER_WERROR}>:-Werror>)
+
+if(DOTWANDER_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(WIN32)
+  # One self-contained executable: no libstdc++, libgcc or winpthread DLLs.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+endif()

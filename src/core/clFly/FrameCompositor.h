@@ -1,0 +1,41 @@
+// Turns a sprite frame into the premultiplied image a ladybug window shows.
+// All ladybugs share one decoder (FramePng) and one working bitmap
+// (FrameBitmap); a composition replaces both, and the result is valid until
+// the next composition begins.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform.h"
+
+namespace dotwander {
+
+class FramePng;
+
+// A ladybug's shade overlay (its ShadePng): empty, or a decoded image whose
+// colour is drawn over every frame the ladybug shows.
+class ShadeOverlay {
+ public:
+  ShadeOverlay();  // empty: no shade
+  ~ShadeOverlay();
+  ShadeOverlay(ShadeOverlay&&) noexcept;
+  ShadeOverlay& operator=(ShadeOverlay&&) noexcept;
+  // Loads the named overlay from the sprite set ("black1", "black2").
+  // Throws PngError when the name is unknown or the data is not a valid
+  // PNG; the overlay then keeps what it held.
+  void Load(std::string_view spriteName);
+  bool Empty() const;
+
+ private:
+  friend class FrameCompositor;
+  std::unique_ptr<FramePng> png_;
+};
+
+// Composes `frameName` (a sprite name such as "7_10" or "12_3sml") under
+// `shade` with the process-wide FramePng and FrameBitmap, and returns a view
+// of FrameBitmap. Throws PngError when the frame cannot be loaded; the
+// shared objects then keep the frame and image they held.
+FrameImageView ComposeFrame(std::string_view frameName, const ShadeOverlay& shade);
+
+}  // namespace dotwander

@@ -1,0 +1,230 @@
+// The seam between the portable core and a windowing system.
+//
+// The core decides everything: when a ladybug moves, what it shows, which
+// settings are read in which order, when the program ends and with what code.
+// A platform only carries those decisions out. Everything a platform must
+// provide is declared here, once; a new platform is one new folder that
+// implements these interfaces and a CreatePlatform() factory (see entry.h).
+//
+// All calls happen on the one user-interface thread. Callbacks handed to a
+// platform (timer ticks, window and dialog events) are invoked from that
+// platform's message loop, one at a time, never nested inside another call
+// into the platform except where noted (message boxes run a nested loop).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dotwander {
+
+struct ScreenPoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+// A composed frame: width x height pixels, 4 bytes each in the order blue,
+// green, red, alpha, row 0 at the top, rows packed (stride = 4 * width),
+// colour premultiplied by alpha. Valid only during the call it is passed to.
+struct FrameImageView {
+  int width = 0;
+  int height = 0;
+  const std::uint8_t* pixels = nullptr;
+};
+
+// A message-loop timer. The core layers the "same interval changes nothing"
+// rule on top (FlyTimer); the platform timer is deliberately literal.
+class PlatformTimer {
+ public:
+  virtual ~PlatformTimer() = default;
+  // Sets the period. If the timer is running, its period restarts now.
+  virtual void SetInterval(int milliseconds) = 0;
+  // Starts the timer; the first tick comes one period from now.
+  virtual void Start() = 0;
+  virtual void Stop() = 0;
+};
+
+// What a ladybug window reports back to its ladybug.
+class FlyWindowEvents {
+ public:
+  virtual ~FlyWindowEvents() = default;
+  // The pointer moved over a non-transparent pixel of the window.
+  virtual void FlyMouseMove() = 0;
+  virtual void FlyDblClick() = 0;
+};
+
+// One ladybug's borderless top-level window with per-pixel alpha.
+// Destroying the object destroys the native window at once.
+class FlyWindow {
+ public:
+  virtual ~FlyWindow() = default;
+  // Moves the top-left corner without activating the window or changing
+  // its place in the stacking order. The core never calls it with the
+  // position the window already has.
+  virtual void MoveTo(ScreenPoint topLeft) = 0;
+  // Readies the window for per-pixel-alpha presentation (the layered style
+  // on Windows). Returns the system's error text on failure, nothing on
+  // success. Called before every presentation; must be cheap when ready.
+  virtual std::optional<std::string> PrepareLayered() = 0;
+  // Resizes the window to the image (a no-op when unchanged) and shows the
+  // image at the window's current position with per-pixel alpha and the
+  // given constant alpha. Pointer input is accepted only where the image's
+  // alpha is non-zero. Returns false when the system refused the update.
+  virtual bool Present(const FrameImageView& image, std::uint8_t constantAlpha) = 0;
+  // Shows the window normally and raises it to the top of the z-order.
+  // No task-bar or pager entry, and it must not take the keyboard focus
+  // away from other programs.
+  virtual void ShowAndRaise() = 0;
+  // Hides the window; it keeps existing and can still be presented into.
+  virtual void Hide() = 0;
+  // Makes the desktop the window's owner and puts it among the topmost
+  // windows (true) or back among the ordinary ones (false).
+  virtual void SetTopmost(bool onTop) = 0;
+};
+
+// The three settings live in a per-user store (registry, INI file, ...).
+// Each Open()...destruction pair is one load or one save.
+class SettingsStore {
+ public:
+  enum class ReadStatus { Ok, Absent, WrongType, TooLong };
+  virtual ~SettingsStore() = default;
+  // Reads a 32-bit integer value; names compare without regard to case.
+  virtual ReadStatus ReadInteger(const std::string& name, std::int32_t& value) = 0;
+  // Writes a 32-bit integer value; returns false when it cannot be stored.
+  // If a value of the same name in another case exists, it is replaced and
+  // keeps its stored spelling.
+  virtual bool WriteInteger(const std::string& name, std::int32_t value) = 0;
+  // Makes the writes durable where the store needs a final step (a file
+  // written atomically); returns false when that fails.
+  virtual bool Commit() = 0;
+};
+
+// What the settings dialog reports back to its form logic (TfrmMain).
+class SettingsDialogEvents {
+ public:
+  virtual ~SettingsDialogEvents() = default;
+  virtual void FormShow() = 0;
+  virtual void bOKClick() = 0;
+  virtual void Button1Click() = 0;
+  virtual void lbHomePageClick() = 0;
+  virtual void Settings1Click() = 0;
+  virtual void pmiAddClick() = 0;
+  virtual void Add5flies1Click() = 0;
+  virtual void Closeallflies1Click() = 0;
+  virtual void pmiAboutClick() = 0;
+  virtual void pmiExitClick() = 0;
+};
+
+// The settings dialog frmMain: layout, controls, keys and context menu are
+// the platform's; what the commands do is the core's.
+class SettingsDialog {
+ public:
+  virtual ~SettingsDialog() = default;
+  virtual bool OnTopChecked() const = 0;
+  virtual void SetOnTopChecked(bool checked) = 0;
+  virtual bool StartupChecked() const = 0;
+  virtual void SetStartupChecked(bool checked) = 0;
+  virtual void SetStartupVisible(bool visible) = 0;
+  // The number box's text exactly as it stands (the core parses it).
+  virtual std::string FlyCountText() const = 0;
+  // Puts a number into the box; the core has already clamped it.
+  virtual void SetFlyCount(int value) = 0;
+  // Shows the dialog; the platform calls FormShow() on each showing.
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  // Gives the keyboard focus to the dialog's own window.
+  virtual void FocusDialog() = 0;
+};
+
+enum class MessageBoxKind {
+  Plain,  // text and OK
+  Error,  // error icon, text and OK
+};
+
+// Everything else the core needs from the system.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- the application ---
+  // The title of the application's own window and of its message boxes.
+  virtual void SetApplicationTitle(const std::string& title) = 0;
+  // Hides the application's own window, which carries the task-bar entry.
+  virtual void HideApplicationWindow() = 0;
+  // The first command-line argument after the program's name, tokenised
+  // as the system does (blank-separated, double quotes grouping); empty
+  // when there is none.
+  virtual std::string FirstArgument() const = 0;
+  // The executable's file name, for the "Application Error" box.
+  virtual std::string ModuleFileName() const = 0;
+  // A code address as an offset from the executable's load address.
+  virtual std::uintptr_t ModuleRelativeAddress(const void* codeAddress) const = 0;
+
+  // --- the message loop ---
+  // Runs until RequestQuit(); returns at once if it was requested before.
+  virtual void RunMessageLoop() = 0;
+  // Asks the loop to end after the messages already queued.
+  virtual void RequestQuit() = 0;
+  // Handles every message already pending, then returns.
+  virtual void ProcessPendingMessages() = 0;
+  // Ends the process at once with the code; nothing else runs.
+  [[noreturn]] virtual void Halt(int exitCode) = 0;
+  // Shows a modal message box titled `title` and returns when it is closed.
+  // Timers keep being dispatched while it is open.
+  virtual void ShowMessageBox(const std::string& title, const std::string& text,
+                              MessageBoxKind kind) = 0;
+
+  // --- objects ---
+  virtual std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTick) = 0;
+  // Creates a hidden ladybug window with the given name as its window text.
+  virtual std::unique_ptr<FlyWindow> CreateFlyWindow(const std::string& name,
+                                                     FlyWindowEvents& events) = 0;
+  virtual std::unique_ptr<SettingsDialog> CreateSettingsDialog(SettingsDialogEvents& events) = 0;
+  // Opens (creating if missing) the current user's settings store, or
+  // returns nothing when it cannot be opened.
+  virtual std::unique_ptr<SettingsStore> OpenSettingsStore() = 0;
+
+  // --- the desktop ---
+  virtual PixelSize PrimaryScreenSize() = 0;
+  // Width and height of the primary work area; read anew at every call.
+  virtual PixelSize WorkAreaSize() = 0;
+  virtual ScreenPoint CursorPosition() = 0;
+  // Whether the key with this Windows virtual-key code (33 to 254) is down
+  // now or was pressed since the previous call for the same code.
+  virtual bool KeyActive(int virtualKey) = 0;
+  // The system tick count in milliseconds (wraps at 2^32).
+  virtual std::uint32_t TickCountMilliseconds() = 0;
+  // Asks the shell to open a web address in the default browser, passing
+  // it as a single argument and never through a command interpreter.
+  virtual void OpenUrl(const std::string& url) = 0;
+};
+
+}  // namespace dotwander
+
+
+namespace dotwander {
+
+// The stored bytes of the sprite set's image whose name, in upper case, is
+// `upperCaseName` (one whole PNG file), or nothing when there is none. The
+// view stays valid until the process ends. A platform with named resources
+// in its executable looks them up there; others link the embedded table
+// (target dotwander_sprite_table), which also serves the core's tests.
+std::optional<std::span<const std::uint8_t>> LookupStoredSprite(std::string_view upperCaseName);
+
+// Creates the platform for this process from the command line. Defined once
+// by each platform folder; the entry point calls it and hands the result to
+// the core (RunProgram, main/main.h).
+std::unique_ptr<Platform> CreatePlatform(int argc, char** argv);
+
+}  // namespace dotwander
