@@ -124,6 +124,12 @@ class SettingsDialogEvents {
   virtual void Closeallflies1Click() = 0;
   virtual void pmiAboutClick() = 0;
   virtual void pmiExitClick() = 0;
+  // Window message 0x0468 sent to the dialog, or a termination signal
+  // (SIGTERM, SIGINT) where the system has them: close the main form, as
+  // the input watch does, which saves the settings and ends the program.
+  // Called from the message loop like every event, never from a signal
+  // handler; the platform keeps the events it was given with the dialog.
+  virtual void CloseRequested() = 0;
 };
 
 // The settings dialog frmMain: layout, controls, keys and context menu are
@@ -208,6 +214,13 @@ class Platform {
   // Asks the shell to open a web address in the default browser, passing
   // it as a single argument and never through a command interpreter.
   virtual void OpenUrl(const std::string& url) = 0;
+
+  // --- the console ---
+  // Text for whoever started the program from a terminal: the usage text,
+  // the version, an error before the message loop. A system whose programs
+  // have no console (Windows) keeps these defaults, which do nothing.
+  virtual void WriteToStandardOutput(const std::string& /*text*/) {}
+  virtual void WriteToStandardError(const std::string& /*text*/) {}
 };
 
 }  // namespace dotwander

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <vector>
+
+#include "InputWatch.h"
+
+namespace dotwander {
+namespace {
+
+TEST(InputWatch, KeysThatEndRunMode) {
+  struct Case {
+    int key;
+    bool ends;
+  };
+  const Case cases[] = {
+      {27, false},  // Escape
+      {32, false},  // space bar, the last code not asked about
+      {13, false},  // Enter
+      {16, false},  // the generic Shift
+      {1, false},   // left mouse button
+      {33, true},   // Page Up, the first code asked about
+      {65, true},   // A
+      {160, true},  {161, true}, {162, true}, {163, true},
+      {164, true},  {165, true}, {254, true},  // the last code asked about
+      {255, false},                            // not asked about
+  };
+  for (const auto& [key, ends] : cases) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(InputEndsRunMode(
+                  {10, 10},
+                  [] {
+                    return ScreenPoint{10, 10};
+                  },
+                  [key = key](int asked) { return asked == key; }),
+              ends);
+  }
+}
+
+TEST(InputWatch, ReadsThePointerFirstAndAsksTheCodesInAscendingOrder) {
+  std::vector<int> calls;  // 0 stands for the pointer read
+  const bool ends = InputEndsRunMode(
+      {0, 0},
+      [&] {
+        calls.push_back(0);
+        return ScreenPoint{0, 0};
+      },
+      [&](int key) {
+        calls.push_back(key);
+        return false;
+      });
+  EXPECT_FALSE(ends);
+  ASSERT_EQ(calls.size(), 1u + 222u);
+  EXPECT_EQ(calls.front(), 0);
+  for (int i = 1; i < static_cast<int>(calls.size()); ++i) EXPECT_EQ(calls[i], 32 + i);
+}
+
+TEST(InputWatch, PointerBeyondFivePixelsOnEitherAxisEndsRunMode) {
+  struct Case {
+    ScreenPoint start;
+    ScreenPoint now;
+    bool ends;
+  };
+  const Case cases[] = {
+      {{100, 100}, {105, 100}, false},    {{100, 100}, {106, 100}, true},
+      {{100, 100}, {95, 95}, false},      {{100, 100}, {100, 94}, true},
+      {{100, 100}, {105, 105}, false},  // diagonal: each axis on its own
+      {{-1280, 40}, {-1275, 45}, false},  {{-1280, 40}, {-1286, 40}, true},
+      {{-3, -3}, {3, 3}, true},           {{-2, 0}, {3, 0}, false},
+      {{INT_MIN, 0}, {INT_MAX, 0}, true},  // no overflow in the difference
+  };
+  for (const auto& [start, now, ends] : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << start.x << "," << start.y << " -> " << now.x << "," << now.y);
+    EXPECT_EQ(PointerLeftStart(start, now), ends);
+    EXPECT_EQ(InputEndsRunMode(
+                  start, [now = now] { return now; }, [](int) { return false; }),
+              ends);
+  }
+}
+
+}  // namespace
+}  // namespace dotwander
