@@ -1,0 +1,89 @@
+#include "FakePlatform.h"
+
+#include <utility>
+
+namespace dotwander::fake {
+
+std::uintptr_t FakePlatform::ModuleRelativeAddress(const void* codeAddress) const {
+  return reinterpret_cast<std::uintptr_t>(codeAddress) - moduleBase;
+}
+
+void FakePlatform::RunMessageLoop() {
+  ++loopRuns;
+  loopTimedOut = false;
+  const std::int64_t end = clock.Now() + loopLimit;
+  while (!quitRequested) {
+    if (clock.Now() >= end) {
+      loopTimedOut = true;
+      return;
+    }
+    clock.Advance(loopStep);
+    if (loopHook) loopHook();
+  }
+}
+
+void FakePlatform::RequestQuit() {
+  quitRequested = true;
+  ++quitRequests;
+}
+
+void FakePlatform::ProcessPendingMessages() {
+  ++pendingMessageRuns;
+  clock.FireDue();
+}
+
+void FakePlatform::Halt(int exitCode) { throw FakeHalt{exitCode}; }
+
+void FakePlatform::ShowMessageBox(const std::string& boxTitle, const std::string& text,
+                                  MessageBoxKind kind) {
+  messageBoxes.push_back({boxTitle, text, kind});
+}
+
+std::unique_ptr<PlatformTimer> FakePlatform::CreateTimer(std::function<void()> onTick) {
+  return clock.CreateTimer(std::move(onTick));
+}
+
+std::unique_ptr<FlyWindow> FakePlatform::CreateFlyWindow(const std::string& name,
+                                                         FlyWindowEvents& events) {
+  FakeWindowRecord& record = windows.emplace_back();
+  record.name = name;
+  return std::make_unique<FakeFlyWindow>(record, events);
+}
+
+std::unique_ptr<SettingsDialog> FakePlatform::CreateSettingsDialog(SettingsDialogEvents& events) {
+  return std::make_unique<FakeSettingsDialog>(events, dialog);
+}
+
+std::unique_ptr<SettingsStore> FakePlatform::OpenSettingsStore() {
+  if (settings.openFails) return nullptr;
+  ++settings.opens;
+  return std::make_unique<FakeSettingsStore>(settings);
+}
+
+PixelSize FakePlatform::PrimaryScreenSize() {
+  ++screenReads;
+  return screen;
+}
+
+PixelSize FakePlatform::WorkAreaSize() {
+  ++workAreaReads;
+  return workArea;
+}
+
+bool FakePlatform::KeyActive(int virtualKey) {
+  if (keysDown.contains(virtualKey)) return true;
+  return keysPressed.erase(virtualKey) > 0;
+}
+
+std::uint32_t FakePlatform::TickCountMilliseconds() {
+  return tickBase + static_cast<std::uint32_t>(clock.Now());
+}
+
+FakeWindowRecord* FakePlatform::FindWindow(const std::string& name) {
+  for (FakeWindowRecord& record : windows) {
+    if (record.name == name) return &record;
+  }
+  return nullptr;
+}
+
+}  // namespace dotwander::fake

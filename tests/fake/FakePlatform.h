@@ -1,0 +1,112 @@
+// A platform for the core's tests: virtual time, windows that record, a
+// desktop whose size, pointer and keys a test sets, message boxes that
+// only record and never block, and an in-memory settings store.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FakeClock.h"
+#include "FakeFlyWindow.h"
+#include "FakeSettings.h"
+#include "platform.h"
+
+namespace dotwander::fake {
+
+// Thrown by Halt(); deliberately not a std::exception, so that no handler
+// of the core can swallow it.
+struct FakeHalt {
+  int code;
+};
+
+struct RecordedMessageBox {
+  std::string title;
+  std::string text;
+  MessageBoxKind kind;
+};
+
+class FakePlatform final : public Platform {
+ public:
+  // --- Platform ---
+  void SetApplicationTitle(const std::string& newTitle) override { title = newTitle; }
+  void HideApplicationWindow() override { ++applicationWindowHides; }
+  std::string FirstArgument() const override { return firstArgument; }
+  std::string ModuleFileName() const override { return moduleFileName; }
+  std::uintptr_t ModuleRelativeAddress(const void* codeAddress) const override;
+
+  // Advances virtual time in steps of loopStep, firing timers and then
+  // calling loopHook after each step, until a quit is requested or
+  // loopLimit milliseconds have passed (loopTimedOut tells which).
+  void RunMessageLoop() override;
+  void RequestQuit() override;
+  // Fires the timers already due. Advance() leaves none due, so between
+  // two Advance() calls this fires nothing; it counts the calls.
+  void ProcessPendingMessages() override;
+  [[noreturn]] void Halt(int exitCode) override;
+  void ShowMessageBox(const std::string& boxTitle, const std::string& text,
+                      MessageBoxKind kind) override;
+
+  std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTick) override;
+  std::unique_ptr<FlyWindow> CreateFlyWindow(const std::string& name,
+                                             FlyWindowEvents& events) override;
+  std::unique_ptr<SettingsDialog> CreateSettingsDialog(SettingsDialogEvents& events) override;
+  std::unique_ptr<SettingsStore> OpenSettingsStore() override;
+
+  PixelSize PrimaryScreenSize() override;
+  PixelSize WorkAreaSize() override;
+  ScreenPoint CursorPosition() override { return cursor; }
+  // True when the key is in keysDown, or in keysPressed (which it then
+  // leaves: "pressed since the previous call").
+  bool KeyActive(int virtualKey) override;
+  // tickBase plus the virtual time, wrapping at 2^32.
+  std::uint32_t TickCountMilliseconds() override;
+  void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
+  void WriteToStandardOutput(const std::string& text) override { standardOutput += text; }
+  void WriteToStandardError(const std::string& text) override { standardError += text; }
+
+  // --- for tests ---
+  void Advance(std::int64_t milliseconds) { clock.Advance(milliseconds); }
+  // The record of the window with this name, or null.
+  FakeWindowRecord* FindWindow(const std::string& name);
+
+  FakeClock clock;
+
+  std::string title;
+  int applicationWindowHides = 0;
+  std::string firstArgument;
+  std::string moduleFileName = "Dotwander.exe";
+  std::uintptr_t moduleBase = 0;  // subtracted from code addresses
+
+  bool quitRequested = false;
+  int quitRequests = 0;
+  int pendingMessageRuns = 0;
+  int loopRuns = 0;
+  std::int64_t loopStep = 10;
+  std::int64_t loopLimit = 60'000;
+  bool loopTimedOut = false;
+  std::function<void()> loopHook;
+  std::vector<RecordedMessageBox> messageBoxes;
+  std::vector<std::string> openedUrls;
+  std::string standardOutput;
+  std::string standardError;
+
+  PixelSize screen{1024, 768};
+  PixelSize workArea{1024, 728};
+  int screenReads = 0;
+  int workAreaReads = 0;
+  ScreenPoint cursor;
+  std::set<int> keysDown;
+  std::set<int> keysPressed;
+  std::uint32_t tickBase = 5'000'000;
+
+  std::deque<FakeWindowRecord> windows;  // every window ever created, oldest first
+  FakeSettingsData settings;
+  FakeSettingsDialog* dialog = nullptr;  // the live dialog, if any
+};
+
+}  // namespace dotwander::fake
