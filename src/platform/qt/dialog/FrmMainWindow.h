@@ -1,0 +1,44 @@
+// The window of the settings dialog frmMain: the widgets laid out in
+// frmMain.ui, its keys, its link label and its context menu. It decides
+// nothing; every command goes to the core's form logic.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "platform.h"
+
+class QMenu;
+
+namespace Ui {
+class frmMain;
+}
+
+namespace dotwander {
+
+class FrmMainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit FrmMainWindow(SettingsDialogEvents& events);
+  ~FrmMainWindow() override;
+
+  Ui::frmMain& controls() { return *ui_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ApplyLookAndFeel();
+  void BuildPopupMenu();
+  void RunMenuCommand(const QAction* chosen);
+
+  SettingsDialogEvents& events_;
+  std::unique_ptr<Ui::frmMain> ui_;
+  QMenu* popupMenu_ = nullptr;
+};
+
+}  // namespace dotwander
