@@ -1,0 +1,22 @@
+// Draws one ladybug seen from above, anti-aliased, with its soft shadow.
+#pragma once
+
+#include "Gait.h"
+#include "RgbaImage.h"
+
+namespace dotwander::spritegen {
+
+struct Placement {
+  int width = 40, height = 40;        // the image's size in pixels
+  double centreX = 21, centreY = 19;  // the shell's centre, in pixels
+  double facingDegrees = 0;           // clockwise from due right, y down
+  double scale = 1;                   // pixels per unit of the bug's model
+  double minStrokePixels = 0;         // legs and antennae never thinner
+  double spotScale = 1;               // tiny pictures read better with big spots
+  bool drawSeam = true;               // the line between the wing cases
+};
+
+// The ladybug in `pose`, red shell, composed over its shadow.
+PremulImage PaintLadybug(const Placement& placement, const BugPose& pose);
+
+}  // namespace dotwander::spritegen

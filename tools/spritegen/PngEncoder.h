@@ -1,0 +1,30 @@
+// Writes the sprite set's PNG form: 8-bit RGBA, not interlaced, chunks in
+// the order IHDR, tEXt, iTXt, one IDAT, IEND. The output depends only on
+// the pixels and the options, so the committed files can be reproduced.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RgbaImage.h"
+
+namespace dotwander::spritegen {
+
+enum class RowFilterChoice {
+  // Per row, the filter whose output has the least sum of absolute values
+  // (bytes read as signed), the usual heuristic; ties go to the lower type.
+  MinimumSumOfAbsolutes,
+  // Row y uses filter type y mod 5, so that every type is sure to occur.
+  RoundRobin,
+};
+
+struct PngText {
+  std::string software;   // tEXt "Software"
+  std::string xmpPacket;  // iTXt "XML:com.adobe.xmp", uncompressed
+};
+
+std::vector<std::uint8_t> EncodePng(const RgbaImage& image, RowFilterChoice filters,
+                                    const PngText& text);
+
+}  // namespace dotwander::spritegen

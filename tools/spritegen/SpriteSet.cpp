@@ -1,0 +1,82 @@
+#include "SpriteSet.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+
+#include "Gait.h"
+#include "LadybugPainter.h"
+#include "PngEncoder.h"
+#include "SmallVariant.h"
+
+namespace dotwander::spritegen {
+namespace {
+
+constexpr double kDegreesPerDirection = 24.0;
+
+// A short authoring packet. The document id follows the picture, so
+// frames that repeat a pose carry the same bytes.
+std::string XmpPacket(const RgbaImage& image) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  crc = crc32(crc, image.bytes.data(), static_cast<uInt>(image.bytes.size()));
+  char id[16];
+  std::snprintf(id, sizeof id, "%08lx", static_cast<unsigned long>(crc));
+  return std::string(
+             "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+             "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+             "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\""
+             " xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\""
+             " xmp:CreatorTool=\"Dotwander spritegen\" xmpMM:DocumentID=\"dotwander:") +
+         id + "\"/></rdf:RDF></x:xmpmeta>";
+}
+
+}  // namespace
+
+double FacingDegrees(int direction) {
+  const double degrees = kDegreesPerDirection * direction;
+  return degrees >= 360.0 ? degrees - 360.0 : degrees;
+}
+
+RgbaImage PaintBigFrame(int direction, int frame) {
+  Placement placement;
+  placement.facingDegrees = FacingDegrees(direction);
+  return Quantize(PaintLadybug(placement, PoseFor(PoseOfFrame(frame))));
+}
+
+RgbaImage PaintOverlay(std::uint8_t alpha) {
+  RgbaImage overlay(kBigSize, kBigSize);
+  for (std::size_t i = 3; i < overlay.bytes.size(); i += 4) overlay.bytes[i] = alpha;
+  return overlay;
+}
+
+std::vector<std::uint8_t> EncodeSpritePng(const RgbaImage& image, bool everyFilterType) {
+  return EncodePng(
+      image, everyFilterType ? RowFilterChoice::RoundRobin : RowFilterChoice::MinimumSumOfAbsolutes,
+      {"Dotwander spritegen", XmpPacket(image)});
+}
+
+std::map<std::string, NamedPicture> BuildSpriteSet() {
+  std::map<std::string, NamedPicture> set;
+  auto add = [&set](const std::string& name, RgbaImage picture, bool everyFilterType) {
+    std::vector<std::uint8_t> png = EncodeSpritePng(picture, everyFilterType);
+    set[name] = {std::move(picture), std::move(png)};
+  };
+  for (int direction = 1; direction <= kDirections; ++direction) {
+    std::map<int, RgbaImage> bigByPose;
+    for (int frame = 1; frame <= kFramesPerCycle; ++frame) {
+      const int pose = PoseOfFrame(frame);
+      if (!bigByPose.count(pose)) bigByPose[pose] = PaintBigFrame(direction, frame);
+      const RgbaImage& big = bigByPose[pose];
+      const std::string name = std::to_string(direction) + "_" + std::to_string(frame);
+      add(name, big, false);
+      add(name + "SML", MakeSmallFrame(big), false);
+    }
+  }
+  // The overlays are where every filter type surely occurs: each ladybug
+  // with a shade decodes one of them.
+  add("BLACK1", PaintOverlay(26), true);
+  add("BLACK2", PaintOverlay(51), true);
+  return set;
+}
+
+}  // namespace dotwander::spritegen

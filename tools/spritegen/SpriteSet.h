@@ -1,0 +1,37 @@
+// The whole sprite set as named PNG files: 150 big frames, their 150 small
+// twins and the two shade overlays.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "RgbaImage.h"
+
+namespace dotwander::spritegen {
+
+inline constexpr int kDirections = 15;
+inline constexpr int kBigSize = 40;
+
+// Direction d faces 24 * d degrees clockwise from due right.
+double FacingDegrees(int direction);
+
+// Big frame `frame` (1 to 10) of `direction` (1 to 15), red, 40 x 40.
+RgbaImage PaintBigFrame(int direction, int frame);
+
+// Every overlay pixel is black with this alpha.
+RgbaImage PaintOverlay(std::uint8_t alpha);
+
+struct NamedPicture {
+  RgbaImage picture;
+  std::vector<std::uint8_t> png;
+};
+
+// Name as stored ("1_1", "15_10SML", "BLACK2") to picture and file bytes.
+std::map<std::string, NamedPicture> BuildSpriteSet();
+
+// The PNG form shared by every file the generator writes.
+std::vector<std::uint8_t> EncodeSpritePng(const RgbaImage& image, bool everyFilterType);
+
+}  // namespace dotwander::spritegen
