@@ -1,0 +1,110 @@
+#include "Win32FlyWindow.h"
+
+#include "CallbackGuard.h"
+#include "Error.h"
+#include "Win32Text.h"
+
+namespace dotwander {
+namespace {
+
+constexpr const char* kFlyWindowClass = "TFlyWindow";
+
+void RegisterFlyWindowClass(WNDPROC windowProc) {
+  static const bool registered = [windowProc] {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    windowClass.lpszClassName = kFlyWindowClass;
+    return RegisterClassExA(&windowClass) != 0;
+  }();
+  (void)registered;
+}
+
+}  // namespace
+
+Win32FlyWindow::Win32FlyWindow(HWND applicationWindow, const std::string& name,
+                               FlyWindowEvents& events, LayeredFramePresenter& presenter)
+    : events_(events), presenter_(presenter) {
+  RegisterFlyWindowClass(&Win32FlyWindow::WindowProc);
+  // Control-parent from the start, so the extended style is never 0 and a
+  // 0 from SetWindowLongA below can only mean failure.
+  window_ = CreateWindowExA(WS_EX_CONTROLPARENT, kFlyWindowClass, name.c_str(), WS_POPUP, 0, 0, 40,
+                            40, applicationWindow, nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (window_ == nullptr) throw ComponentError(SystemErrorText(GetLastError()));
+  SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+Win32FlyWindow::~Win32FlyWindow() {
+  SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+  DestroyWindow(window_);
+}
+
+void Win32FlyWindow::MoveTo(ScreenPoint topLeft) {
+  SetWindowPos(window_, nullptr, topLeft.x, topLeft.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+std::optional<std::string> Win32FlyWindow::PrepareLayered() {
+  const LONG style = GetWindowLongA(window_, GWL_EXSTYLE);
+  if (SetWindowLongA(window_, GWL_EXSTYLE, style | WS_EX_LAYERED) == 0) {
+    return SystemErrorText(GetLastError());
+  }
+  return std::nullopt;
+}
+
+bool Win32FlyWindow::Present(const FrameImageView& image, std::uint8_t constantAlpha) {
+  RECT bounds{};
+  GetWindowRect(window_, &bounds);
+  if (image.width > 0 && image.height > 0 &&
+      (bounds.right - bounds.left != image.width || bounds.bottom - bounds.top != image.height)) {
+    SetWindowPos(window_, nullptr, 0, 0, image.width, image.height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  }
+  return presenter_.Present(window_, image, constantAlpha);
+}
+
+void Win32FlyWindow::ShowAndRaise() {
+  OwnByDesktop();
+  ShowWindow(window_, SW_SHOWNOACTIVATE);
+  SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Win32FlyWindow::Hide() { ShowWindow(window_, SW_HIDE); }
+
+void Win32FlyWindow::SetTopmost(bool onTop) {
+  OwnByDesktop();
+  SetWindowPos(window_, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void Win32FlyWindow::OwnByDesktop() {
+  // An owned window has no task-bar button; the desktop as owner also frees
+  // the ladybug from the application window's place in the z-order.
+  SetWindowLongPtrA(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(GetDesktopWindow()));
+}
+
+LRESULT CALLBACK Win32FlyWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+  auto* self = reinterpret_cast<Win32FlyWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (self != nullptr) {
+    switch (message) {
+      case WM_MOUSEMOVE:
+        GuardCallback([self] { self->events_.FlyMouseMove(); });
+        return 0;
+      case WM_LBUTTONDBLCLK:
+        GuardCallback([self] { self->events_.FlyDblClick(); });
+        return 0;
+      case WM_CLOSE:
+        // A ladybug is never the main form: closing one hides it.
+        ShowWindow(window, SW_HIDE);
+        return 0;
+      default:
+        break;
+    }
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace dotwander

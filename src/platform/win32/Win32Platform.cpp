@@ -1,0 +1,178 @@
+#include "Win32Platform.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <unordered_set>
+
+#include "CallbackGuard.h"
+#include "CommandLine.h"
+#include "RegistrySettingsStore.h"
+#include "Win32FlyWindow.h"
+#include "Win32SettingsDialog.h"
+
+namespace dotwander {
+namespace {
+
+constexpr const char* kApplicationWindowClass = "TApplication";
+
+LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A zero-sized pop-up with a caption: visible, it gives the program its
+// task-bar entry, titled with the application's title.
+HWND CreateApplicationWindow() {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = &ApplicationWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconA(instance, "MAINICON");
+  windowClass.hIconSm = static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, 16, 16, 0));
+  windowClass.lpszClassName = kApplicationWindowClass;
+  RegisterClassExA(&windowClass);
+  const int left = GetSystemMetrics(SM_CXSCREEN) / 2;
+  const int top = GetSystemMetrics(SM_CYSCREEN) / 2;
+  return CreateWindowExA(0, kApplicationWindowClass, "",
+                         WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                         left, top, 0, 0, nullptr, nullptr, instance, nullptr);
+}
+
+}  // namespace
+
+Win32Platform::Win32Platform() {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+  InitCommonControlsEx(&controls);
+  applicationWindow_ = CreateApplicationWindow();
+}
+
+Win32Platform::~Win32Platform() { DestroyWindow(applicationWindow_); }
+
+void Win32Platform::SetApplicationTitle(const std::string& title) {
+  SetWindowTextA(applicationWindow_, title.c_str());
+  SetEscapedFailureTitle(title);
+}
+
+void Win32Platform::HideApplicationWindow() {
+  applicationWindowRetired_ = true;
+  ShowWindow(applicationWindow_, SW_HIDE);
+}
+
+void Win32Platform::SetFormVisible(bool visible) {
+  if (applicationWindowRetired_) return;
+  ShowWindow(applicationWindow_, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+std::string Win32Platform::FirstArgument() const {
+  return FirstCommandLineArgument(GetCommandLineA());
+}
+
+std::string Win32Platform::ModuleFileName() const {
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string full(path, length);
+  const auto slash = full.find_last_of("\\/");
+  return slash == std::string::npos ? full : full.substr(slash + 1);
+}
+
+std::uintptr_t Win32Platform::ModuleRelativeAddress(const void* codeAddress) const {
+  return reinterpret_cast<std::uintptr_t>(codeAddress) -
+         reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
+}
+
+void Win32Platform::Dispatch(MSG& message) {
+  if (dialogWindow_ != nullptr && IsDialogMessageA(dialogWindow_, &message)) return;
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+}
+
+void Win32Platform::RunMessageLoop() {
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) Dispatch(message);
+}
+
+void Win32Platform::RequestQuit() { PostQuitMessage(0); }
+
+void Win32Platform::ProcessPendingMessages() {
+  // Under load some timer is always due, so "nothing pending" may never
+  // come: a second tick of a timer already served here means everything
+  // that was pending on entry has been handled.
+  std::unordered_set<UINT_PTR> tickedTimers;
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));  // the loop still has to see it
+      return;
+    }
+    const bool timerAgain = message.message == WM_TIMER && message.hwnd == timerHost_.Window() &&
+                            !tickedTimers.insert(message.wParam).second;
+    Dispatch(message);
+    if (timerAgain) return;
+  }
+}
+
+void Win32Platform::Halt(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
+
+void Win32Platform::ShowMessageBox(const std::string& title, const std::string& text,
+                                   MessageBoxKind kind) {
+  // Task-modal without an owner: centred on the screen, every window of
+  // the program disabled meanwhile, timers still dispatched by the box.
+  const UINT icon = kind == MessageBoxKind::Error ? MB_ICONERROR : 0;
+  MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | MB_TASKMODAL | icon);
+}
+
+std::unique_ptr<PlatformTimer> Win32Platform::CreateTimer(std::function<void()> onTick) {
+  return std::make_unique<Win32Timer>(timerHost_, std::move(onTick));
+}
+
+std::unique_ptr<FlyWindow> Win32Platform::CreateFlyWindow(const std::string& name,
+                                                          FlyWindowEvents& events) {
+  return std::make_unique<Win32FlyWindow>(applicationWindow_, name, events, presenter_);
+}
+
+std::unique_ptr<SettingsDialog> Win32Platform::CreateSettingsDialog(SettingsDialogEvents& events) {
+  auto dialog = std::make_unique<Win32SettingsDialog>(
+      applicationWindow_, events, [this](bool visible) { SetFormVisible(visible); });
+  dialogWindow_ = dialog->Window();
+  return dialog;
+}
+
+std::unique_ptr<SettingsStore> Win32Platform::OpenSettingsStore() {
+  return RegistrySettingsStore::Open();
+}
+
+PixelSize Win32Platform::PrimaryScreenSize() {
+  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+PixelSize Win32Platform::WorkAreaSize() {
+  RECT area{};
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) return PrimaryScreenSize();
+  return {area.right - area.left, area.bottom - area.top};
+}
+
+ScreenPoint Win32Platform::CursorPosition() {
+  // The pointer cannot be read while another desktop (a locked screen) is
+  // active; the last position read stands in for it.
+  POINT point{};
+  if (GetCursorPos(&point)) lastCursorPosition_ = {point.x, point.y};
+  return lastCursorPosition_;
+}
+
+bool Win32Platform::KeyActive(int virtualKey) {
+  // Bit 15: down now; bit 0: pressed since the previous query.
+  return (GetAsyncKeyState(virtualKey) & 0x8001) != 0;
+}
+
+std::uint32_t Win32Platform::TickCountMilliseconds() { return GetTickCount(); }
+
+void Win32Platform::OpenUrl(const std::string& url) {
+  ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+}
+
+std::unique_ptr<Platform> CreatePlatform(int /*argc*/, char** /*argv*/) {
+  return std::make_unique<Win32Platform>();
+}
+
+}  // namespace dotwander

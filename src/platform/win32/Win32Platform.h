@@ -1,0 +1,65 @@
+// The Win32 platform: the application's hidden window "Skimbrel" with the
+// task-bar entry, the message loop, message boxes, and the factories for
+// timers, ladybug windows, the settings dialog and the registry store.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "LayeredFramePresenter.h"
+#include "Win32Timer.h"
+#include "platform.h"
+
+namespace dotwander {
+
+class Win32Platform final : public Platform {
+ public:
+  Win32Platform();
+  ~Win32Platform() override;
+  Win32Platform(const Win32Platform&) = delete;
+  Win32Platform& operator=(const Win32Platform&) = delete;
+
+  void SetApplicationTitle(const std::string& title) override;
+  void HideApplicationWindow() override;
+  std::string FirstArgument() const override;
+  std::string ModuleFileName() const override;
+  std::uintptr_t ModuleRelativeAddress(const void* codeAddress) const override;
+
+  void RunMessageLoop() override;
+  void RequestQuit() override;
+  void ProcessPendingMessages() override;
+  [[noreturn]] void Halt(int exitCode) override;
+  void ShowMessageBox(const std::string& title, const std::string& text,
+                      MessageBoxKind kind) override;
+
+  std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTick) override;
+  std::unique_ptr<FlyWindow> CreateFlyWindow(const std::string& name,
+                                             FlyWindowEvents& events) override;
+  std::unique_ptr<SettingsDialog> CreateSettingsDialog(SettingsDialogEvents& events) override;
+  std::unique_ptr<SettingsStore> OpenSettingsStore() override;
+
+  PixelSize PrimaryScreenSize() override;
+  PixelSize WorkAreaSize() override;
+  ScreenPoint CursorPosition() override;
+  bool KeyActive(int virtualKey) override;
+  std::uint32_t TickCountMilliseconds() override;
+  void OpenUrl(const std::string& url) override;
+
+ private:
+  // Takes, translates and dispatches one message; the settings dialog sees
+  // its keys first (Tab, Enter, Escape, the arrows).
+  void Dispatch(MSG& message);
+  void SetFormVisible(bool visible);
+
+  HWND applicationWindow_ = nullptr;
+  // Once the first ladybug has hidden it, the application window (and with
+  // it the task-bar entry) stays hidden for the rest of the process.
+  bool applicationWindowRetired_ = false;
+  HWND dialogWindow_ = nullptr;
+  TimerHost timerHost_;
+  LayeredFramePresenter presenter_;
+  ScreenPoint lastCursorPosition_;
+};
+
+}  // namespace dotwander

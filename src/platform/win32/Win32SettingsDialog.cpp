@@ -1,0 +1,293 @@
+#include "Win32SettingsDialog.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "CallbackGuard.h"
+#include "DialogPixelLayout.h"
+#include "Error.h"
+#include "FlyCountBox.h"
+#include "ResourceIds.h"
+#include "Win32Text.h"
+
+namespace dotwander {
+namespace {
+
+constexpr const char* kDialogResource = "TFRMMAIN";
+constexpr const char* kMenuResource = "POPUPMENU";
+constexpr POINT kDialogTopLeft{593, 401};
+// Window message that closes the main form, sent by whoever started us.
+constexpr UINT kCloseMainFormMessage = 0x0468;
+
+INT_PTR Answer(HWND dialog, LRESULT result) {
+  SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);
+  return TRUE;
+}
+
+}  // namespace
+
+Win32SettingsDialog::Win32SettingsDialog(HWND applicationWindow, SettingsDialogEvents& events,
+                                         std::function<void(bool visible)> visibilityChanged)
+    : events_(events), visibilityChanged_(std::move(visibilityChanged)) {
+  CreateDialogParamA(GetModuleHandleA(nullptr), kDialogResource, applicationWindow,
+                     &Win32SettingsDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+  if (dialog_ == nullptr) throw ComponentError(SystemErrorText(GetLastError()));
+}
+
+Win32SettingsDialog::~Win32SettingsDialog() {
+  RemoveWindowSubclass(GetDlgItem(dialog_, IDC_SEDFLY), &Win32SettingsDialog::NumberBoxProc, 0);
+  SetWindowLongPtrA(dialog_, DWLP_USER, 0);
+  DestroyWindow(dialog_);
+  if (menu_ != nullptr) DestroyMenu(menu_);
+  if (linkFont_ != nullptr) DeleteObject(linkFont_);
+}
+
+bool Win32SettingsDialog::OnTopChecked() const {
+  return IsDlgButtonChecked(dialog_, IDC_CHBONTOP) == BST_CHECKED;
+}
+
+void Win32SettingsDialog::SetOnTopChecked(bool checked) {
+  CheckDlgButton(dialog_, IDC_CHBONTOP, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool Win32SettingsDialog::StartupChecked() const {
+  return IsDlgButtonChecked(dialog_, IDC_CHBSTARTUP) == BST_CHECKED;
+}
+
+void Win32SettingsDialog::SetStartupChecked(bool checked) {
+  CheckDlgButton(dialog_, IDC_CHBSTARTUP, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void Win32SettingsDialog::SetStartupVisible(bool visible) {
+  ShowWindow(GetDlgItem(dialog_, IDC_CHBSTARTUP), visible ? SW_SHOW : SW_HIDE);
+}
+
+std::string Win32SettingsDialog::FlyCountText() const {
+  return WindowText(GetDlgItem(dialog_, IDC_SEDFLY));
+}
+
+void Win32SettingsDialog::SetFlyCount(int value) {
+  SetDlgItemTextA(dialog_, IDC_SEDFLY, std::to_string(value).c_str());
+}
+
+void Win32SettingsDialog::Show() {
+  visibilityChanged_(true);
+  events_.FormShow();
+  ShowWindow(dialog_, SW_SHOW);
+  SetForegroundWindow(dialog_);
+}
+
+void Win32SettingsDialog::Hide() {
+  ShowWindow(dialog_, SW_HIDE);
+  visibilityChanged_(false);
+}
+
+void Win32SettingsDialog::FocusDialog() {
+  focusOnActivate_ = dialog_;
+  SetFocus(dialog_);
+}
+
+INT_PTR CALLBACK Win32SettingsDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam,
+                                                 LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<Win32SettingsDialog*>(lParam);
+    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    self->dialog_ = dialog;
+    self->Initialise();
+    return FALSE;  // no control takes the focus: the dialog decides on showing
+  }
+  auto* self = reinterpret_cast<Win32SettingsDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (self == nullptr) return FALSE;
+  INT_PTR result = FALSE;
+  GuardCallback([&] { result = self->HandleMessage(message, wParam, lParam); });
+  return result;
+}
+
+void Win32SettingsDialog::Initialise() {
+  if (const auto layout = LoadDialogPixelLayout(kDialogResource)) {
+    ApplyDialogPixelLayout(dialog_, *layout, kDialogTopLeft);
+  }
+  HWND numberBox = GetDlgItem(dialog_, IDC_SEDFLY);
+  HWND arrows = GetDlgItem(dialog_, IDC_SEDFLY_ARROWS);
+  // Attaching again after the box got its pixel size puts the arrows
+  // inside its right edge. Their steps are all 1 however long they are held;
+  // the text is ours to change (no UDS_SETBUDDYINT), so a typed 500 stays
+  // 500 until the box loses the focus.
+  SendMessageA(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(numberBox), 0);
+  SendMessageA(arrows, UDM_SETRANGE32, kFewestFlies, kMostFlies);
+  UDACCEL singleSteps{0, 1};
+  SendMessageA(arrows, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&singleSteps));
+  SetWindowSubclass(numberBox, &Win32SettingsDialog::NumberBoxProc, 0,
+                    reinterpret_cast<DWORD_PTR>(this));
+  char separator[8] = {};
+  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) > 0) {
+    decimalSeparator_ = separator[0];
+  }
+
+  LOGFONTA font{};
+  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dialog_, WM_GETFONT, 0, 0)), sizeof font, &font);
+  font.lfWeight = FW_BOLD;
+  font.lfUnderline = TRUE;
+  linkFont_ = CreateFontIndirectA(&font);
+  SendMessageA(GetDlgItem(dialog_, IDC_LBHOMEPAGE), WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_),
+               FALSE);
+
+  menu_ = LoadMenuA(GetModuleHandleA(nullptr), kMenuResource);
+  SetMenuDefaultItem(GetSubMenu(menu_, 0), IDM_SETTINGS1, FALSE);
+
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  if (auto* small = static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, 16, 16, 0))) {
+    SendMessageA(dialog_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  }
+  if (HICON big = LoadIconA(instance, "MAINICON")) {
+    SendMessageA(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  }
+
+  SetOnTopChecked(true);
+  SetStartupChecked(true);
+}
+
+INT_PTR Win32SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->idFrom != IDC_SEDFLY_ARROWS || header->code != UDN_DELTAPOS) return FALSE;
+      StepNumberBox(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
+      return Answer(dialog_, TRUE);  // the arrows keep no position of their own
+    }
+    case WM_CONTEXTMENU:
+      OnContextMenu(reinterpret_cast<HWND>(wParam), lParam);
+      return TRUE;
+    case kCloseMainFormMessage:
+    case WM_CLOSE:
+      events_.CloseRequested();
+      return Answer(dialog_, 0);
+    case WM_ACTIVATE:
+      OnActivate(LOWORD(wParam) != WA_INACTIVE);
+      return Answer(dialog_, 0);
+    case WM_SETFOCUS:
+      // The dialog's own window may hold the focus (FormShow puts it there,
+      // so that Enter clicks OK); do not hand it on to the first control.
+      return Answer(dialog_, 0);
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) != GetDlgItem(dialog_, IDC_LBHOMEPAGE)) return FALSE;
+      SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_HOTLIGHT));
+      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+      return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) != GetDlgItem(dialog_, IDC_LBHOMEPAGE)) return FALSE;
+      SetCursor(LoadCursorA(nullptr, IDC_HAND));
+      return Answer(dialog_, TRUE);
+    default:
+      return FALSE;
+  }
+}
+
+void Win32SettingsDialog::OnCommand(int id, int code) {
+  switch (id) {
+    case IDOK:
+      if (code == BN_CLICKED) events_.bOKClick();
+      break;
+    case IDC_BUTTON1:
+      if (code == BN_CLICKED) events_.Button1Click();
+      break;
+    case IDC_LBHOMEPAGE:
+      if (code == STN_CLICKED) events_.lbHomePageClick();
+      break;
+    case IDC_SEDFLY:
+      if (code == EN_KILLFOCUS) ClampNumberBox();
+      break;
+    default:
+      break;  // IDCANCEL (Escape) included: the dialog has no cancel button
+  }
+}
+
+void Win32SettingsDialog::OnContextMenu(HWND clicked, LPARAM screenPoint) {
+  // The arrows belong to the number box, which shows the system's own edit
+  // menu.
+  HWND numberBox = GetDlgItem(dialog_, IDC_SEDFLY);
+  if (clicked == GetDlgItem(dialog_, IDC_SEDFLY_ARROWS)) {
+    SendMessageA(numberBox, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(numberBox), screenPoint);
+    return;
+  }
+  POINT at{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+  if (at.x == -1 && at.y == -1) {  // the keyboard's menu key
+    at = POINT{0, 0};
+    ClientToScreen(dialog_, &at);
+  }
+  const UINT command = static_cast<UINT>(TrackPopupMenu(
+      GetSubMenu(menu_, 0), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, dialog_, nullptr));
+  RunMenuCommand(command);  // after the menu has closed
+}
+
+void Win32SettingsDialog::RunMenuCommand(UINT id) {
+  switch (id) {
+    case IDM_SETTINGS1:
+      events_.Settings1Click();
+      break;
+    case IDM_PMIADD:
+      events_.pmiAddClick();
+      break;
+    case IDM_ADD5FLIES1:
+      events_.Add5flies1Click();
+      break;
+    case IDM_CLOSEALLFLIES1:
+      events_.Closeallflies1Click();
+      break;
+    case IDM_PMIABOUT:
+      events_.pmiAboutClick();
+      break;
+    case IDM_PMIEXIT:
+      events_.pmiExitClick();
+      break;
+    default:
+      break;  // the menu was dismissed
+  }
+}
+
+void Win32SettingsDialog::StepNumberBox(int delta) {
+  const long long stepped = static_cast<long long>(ReadFlyCount(FlyCountText())) + delta;
+  SetFlyCount(ClampFlyCount(static_cast<int>(std::clamp<long long>(stepped, INT_MIN, INT_MAX))));
+}
+
+void Win32SettingsDialog::ClampNumberBox() {
+  const int value = ReadFlyCount(FlyCountText());
+  if (ClampFlyCount(value) != value) SetFlyCount(ClampFlyCount(value));
+}
+
+bool Win32SettingsDialog::IsNumberBoxCharacter(unsigned char c) const {
+  return c < ' ' || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+         c == static_cast<unsigned char>(decimalSeparator_);
+}
+
+LRESULT CALLBACK Win32SettingsDialog::NumberBoxProc(HWND edit, UINT message, WPARAM wParam,
+                                                    LPARAM lParam, UINT_PTR /*subclassId*/,
+                                                    DWORD_PTR self) {
+  if (message == WM_CHAR &&
+      !reinterpret_cast<const Win32SettingsDialog*>(self)->IsNumberBoxCharacter(
+          static_cast<unsigned char>(wParam))) {
+    MessageBeep(0);
+    return 0;
+  }
+  return DefSubclassProc(edit, message, wParam, lParam);
+}
+
+void Win32SettingsDialog::OnActivate(bool active) {
+  if (!active) {
+    HWND focus = GetFocus();
+    if (focus == dialog_ || IsChild(dialog_, focus)) focusOnActivate_ = focus;
+    return;
+  }
+  HWND target = focusOnActivate_;
+  if (target == nullptr || !IsWindowVisible(target) || !IsWindowEnabled(target)) target = dialog_;
+  SetFocus(target);
+}
+
+}  // namespace dotwander

@@ -1,0 +1,62 @@
+// The settings dialog frmMain, built from the DIALOGEX resource TFRMMAIN
+// and the menu resource POPUPMENU; its commands go to the core.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "platform.h"
+
+namespace dotwander {
+
+class Win32SettingsDialog final : public SettingsDialog {
+ public:
+  // `visibilityChanged` tells the application window whether a form of the
+  // program is on the screen (it carries the task-bar entry meanwhile).
+  Win32SettingsDialog(HWND applicationWindow, SettingsDialogEvents& events,
+                      std::function<void(bool visible)> visibilityChanged);
+  ~Win32SettingsDialog() override;
+  Win32SettingsDialog(const Win32SettingsDialog&) = delete;
+  Win32SettingsDialog& operator=(const Win32SettingsDialog&) = delete;
+
+  HWND Window() const { return dialog_; }
+
+  bool OnTopChecked() const override;
+  void SetOnTopChecked(bool checked) override;
+  bool StartupChecked() const override;
+  void SetStartupChecked(bool checked) override;
+  void SetStartupVisible(bool visible) override;
+  std::string FlyCountText() const override;
+  void SetFlyCount(int value) override;
+  void Show() override;
+  void Hide() override;
+  void FocusDialog() override;
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK NumberBoxProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR subclassId, DWORD_PTR self);
+  // The dialog procedure's answer: FALSE leaves the message to the system.
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void Initialise();
+  void OnCommand(int id, int code);
+  void OnContextMenu(HWND clicked, LPARAM screenPoint);
+  void RunMenuCommand(UINT id);
+  void StepNumberBox(int delta);
+  void ClampNumberBox();
+  bool IsNumberBoxCharacter(unsigned char c) const;
+  void OnActivate(bool active);
+
+  HWND dialog_ = nullptr;
+  SettingsDialogEvents& events_;
+  std::function<void(bool)> visibilityChanged_;
+  HMENU menu_ = nullptr;
+  HFONT linkFont_ = nullptr;
+  char decimalSeparator_ = '.';
+  // Where the keyboard focus goes back to when the dialog is activated: a
+  // control, or the dialog's own window.
+  HWND focusOnActivate_ = nullptr;
+};
+
+}  // namespace dotwander
