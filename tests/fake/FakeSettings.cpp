@@ -41,7 +41,7 @@ SettingsStore::ReadStatus FakeSettingsStore::ReadInteger(const std::string& name
 }
 
 bool FakeSettingsStore::WriteInteger(const std::string& name, std::int32_t value) {
-  if (data_.writesFail) return false;
+  if (data_.writesFail || SameIgnoringCase(name, data_.failingWrite)) return false;
   data_.writeNames.push_back(name);
   if (StoredValue* existing = data_.Find(name)) {
     existing->type = StoredType::Integer;

@@ -24,6 +24,7 @@ struct FakeSettingsData {
   std::vector<StoredValue> values;
   bool openFails = false;
   bool writesFail = false;
+  std::string failingWrite;  // the one value, by name in any case, whose writes fail
   bool commitFails = false;
   int opens = 0;
   int commits = 0;
