@@ -192,6 +192,7 @@ class Platform {
                               MessageBoxKind kind) = 0;
 
   // --- objects ---
+  // Creates a stopped timer; destroying it stops it for good.
   virtual std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTick) = 0;
   // Creates a hidden ladybug window with the given name as its window text.
   virtual std::unique_ptr<FlyWindow> CreateFlyWindow(const std::string& name,

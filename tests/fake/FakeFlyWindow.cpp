@@ -1,10 +1,13 @@
 #include "FakeFlyWindow.h"
 
 #include <cstddef>
+#include <stdexcept>
 
 namespace dotwander::fake {
 
-FakeFlyWindow::FakeFlyWindow(FakeWindowRecord& record, FlyWindowEvents& events) : record_(record) {
+FakeFlyWindow::FakeFlyWindow(FakeWindowRecord& record, FlyWindowEvents& events,
+                             std::vector<std::string>& destroyedNames)
+    : record_(record), destroyedNames_(destroyedNames) {
   record_.events = &events;
 }
 
@@ -12,6 +15,7 @@ FakeFlyWindow::~FakeFlyWindow() {
   record_.events = nullptr;
   record_.destroyed = true;
   record_.visible = false;
+  destroyedNames_.push_back(record_.name);
 }
 
 void FakeFlyWindow::MoveTo(ScreenPoint topLeft) {
@@ -26,10 +30,12 @@ std::optional<std::string> FakeFlyWindow::PrepareLayered() {
 }
 
 bool FakeFlyWindow::Present(const FrameImageView& image, std::uint8_t constantAlpha) {
-  const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * 4;
-  record_.lastImage.assign(image.pixels, image.pixels + (image.pixels ? bytes : 0));
+  if (record_.presentThrows) throw std::runtime_error(*record_.presentThrows);
+  const std::size_t bytes =
+      image.pixels ? static_cast<std::size_t>(image.width) * image.height * 4 : 0;
+  record_.lastImage.assign(image.pixels, image.pixels + bytes);
   std::uint64_t hash = 14695981039346656037u;
-  for (std::uint8_t byte : record_.lastImage) hash = (hash ^ byte) * 1099511628211u;
+  for (std::size_t i = 0; i < bytes; ++i) hash = (hash ^ image.pixels[i]) * 1099511628211u;
   record_.size = {image.width, image.height};
   record_.presented.push_back(
       {record_.size, hash, constantAlpha, record_.position.value_or(ScreenPoint{})});

@@ -41,11 +41,14 @@ struct FakeWindowRecord {
   // Failure injection.
   std::optional<std::string> layeredError;
   bool presentFails = false;
+  std::optional<std::string> presentThrows;  // Present() throws this text
 };
 
 class FakeFlyWindow final : public FlyWindow {
  public:
-  FakeFlyWindow(FakeWindowRecord& record, FlyWindowEvents& events);
+  // `destroyedNames` gets the window's name when the window is destroyed.
+  FakeFlyWindow(FakeWindowRecord& record, FlyWindowEvents& events,
+                std::vector<std::string>& destroyedNames);
   ~FakeFlyWindow() override;
   void MoveTo(ScreenPoint topLeft) override;
   std::optional<std::string> PrepareLayered() override;
@@ -56,6 +59,7 @@ class FakeFlyWindow final : public FlyWindow {
 
  private:
   FakeWindowRecord& record_;
+  std::vector<std::string>& destroyedNames_;
 };
 
 }  // namespace dotwander::fake

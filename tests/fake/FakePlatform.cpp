@@ -47,7 +47,8 @@ std::unique_ptr<FlyWindow> FakePlatform::CreateFlyWindow(const std::string& name
                                                          FlyWindowEvents& events) {
   FakeWindowRecord& record = windows.emplace_back();
   record.name = name;
-  return std::make_unique<FakeFlyWindow>(record, events);
+  if (onWindowCreated) onWindowCreated(record);
+  return std::make_unique<FakeFlyWindow>(record, events, destroyedWindows);
 }
 
 std::unique_ptr<SettingsDialog> FakePlatform::CreateSettingsDialog(SettingsDialogEvents& events) {

@@ -104,7 +104,10 @@ class FakePlatform final : public Platform {
   std::set<int> keysPressed;
   std::uint32_t tickBase = 5'000'000;
 
-  std::deque<FakeWindowRecord> windows;  // every window ever created, oldest first
+  std::deque<FakeWindowRecord> windows;       // every window ever created, oldest first
+  std::vector<std::string> destroyedWindows;  // names, in the order destroyed
+  // Called with each new window's record, e.g. to make it fail from the start.
+  std::function<void(FakeWindowRecord&)> onWindowCreated;
   FakeSettingsData settings;
   FakeSettingsDialog* dialog = nullptr;  // the live dialog, if any
 };

@@ -1,0 +1,93 @@
+// One ladybug: its window, its timer, its shade and its motion. It walks by
+// itself from its timer's ticks; the application owns it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Application.h"
+#include "FlyTimer.h"
+#include "FrameCompositor.h"
+#include "platform.h"
+
+namespace dotwander {
+
+// A ladybug stands still for this many ticks after the pointer moved over it.
+inline constexpr int kHoverTicks = 200;
+
+// The sprite frame name of a direction, a frame number and a size suffix,
+// such as "7_10" or "12_3sml".
+std::string FrameNameOf(int direction, int frameNo, const std::string& sizeSuffix);
+
+// Round half to even, as the window is placed on whole pixels.
+std::int32_t RoundToPixel(double position);
+
+class TFlyForm final : public Component, public FlyWindowEvents {
+ public:
+  // Every step of the creation but the showing, with the random draws in
+  // their order: reseed, size, window name, cadence, shade.
+  explicit TFlyForm(Application& app);
+  ~TFlyForm() override;
+  TFlyForm(const TFlyForm&) = delete;
+  TFlyForm& operator=(const TFlyForm&) = delete;
+
+  // The last step of the creation: FlyShow, then the window appears on top.
+  void Show();
+
+  // --- motion ---
+  void NewRun(bool newHeading);
+  void StartRun(int steps, int direction, int interval);
+  void StepTimer();
+  void FlyMouseMove() override;
+
+  // --- window ---
+  void FlyDblClick() override;
+  void FlyShow();
+  void Redraw();
+  void SetOnTop(bool onTop);
+
+  const std::string& Name() const { return name_; }
+  double PosX() const { return posX_; }
+  double PosY() const { return posY_; }
+  int Heading() const { return heading_; }
+  int Direction() const { return direction_; }
+  int StepsLeft() const { return stepsLeft_; }
+  int FrameNo() const { return frameNo_; }
+  int HoverPause() const { return hoverPause_; }
+  int BaseInterval() const { return baseInterval_; }
+  const std::string& SizeSuffix() const { return sizeSuffix_; }
+  const std::string& FrameName() const { return frameName_; }
+  const ShadeOverlay& ShadePng() const { return shadePng_; }
+  std::uint8_t ConstAlpha() const { return constAlpha_; }
+  const FlyTimer& Timer() const { return *flyTimer_; }
+
+ private:
+  void MoveWindowTo(ScreenPoint topLeft);
+  void ShowPlainBox(const std::string& text);
+
+  Application& app_;
+  std::string name_;
+
+  double posX_ = 0;
+  double posY_ = 0;
+  int heading_ = 1;
+  int direction_ = 1;
+  int stepsLeft_ = 0;
+  int frameNo_ = 1;
+  int hoverPause_ = 0;
+  int baseInterval_ = 20;
+  std::string sizeSuffix_;
+  std::string frameName_;
+
+  ShadeOverlay shadePng_;
+  std::uint8_t constAlpha_ = 0;
+  // The window goes after its timer, which it owns.
+  std::unique_ptr<FlyWindow> flyWindow_;
+  std::unique_ptr<FlyTimer> flyTimer_;
+  // Where the window is, so that it is only moved when that changes.
+  std::optional<ScreenPoint> windowPosition_;
+};
+
+}  // namespace dotwander
