@@ -1,0 +1,8 @@
+// The program's entry point, the same on every platform: the platform
+// carries out what the core decides.
+#include "main.h"
+
+int main(int argc, char** argv) {
+  auto platform = dotwander::CreatePlatform(argc, argv);
+  return dotwander::RunProgram(*platform);
+}

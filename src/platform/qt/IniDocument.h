@@ -1,0 +1,36 @@
+// The text of a small INI file, of which only the top-level keys (those
+// above the first [section]) are read or changed. Every other line, comments
+// and keys this program does not know included, is kept exactly as it was,
+// so that saving never loses what someone else wrote into the file.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dotwander {
+
+class IniDocument {
+ public:
+  static IniDocument Parse(std::string_view text);
+
+  // The value of the first top-level key whose name equals `name` without
+  // regard to case, with the blanks around it removed.
+  std::optional<std::string> Value(std::string_view name) const;
+  // Replaces that value, keeping the stored spelling of the name and the
+  // layout of the line, or adds "name=value" after the last top-level key.
+  void SetValue(std::string_view name, std::string_view value);
+
+  std::string Text() const;
+
+ private:
+  std::optional<std::size_t> FindKeyLine(std::string_view name) const;
+  std::size_t InsertionPoint() const;
+
+  std::vector<std::string> lines_;  // without their '\n'
+  bool windowsLineEnds_ = false;    // new lines follow the file's style
+};
+
+}  // namespace dotwander

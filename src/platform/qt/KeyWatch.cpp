@@ -1,0 +1,107 @@
+#include "KeyWatch.h"
+
+#include <xcb/xinput.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "VirtualKeyMap.h"
+
+namespace dotwander {
+namespace {
+
+// The keysym columns looked at for a key: plain and shifted of the first two
+// groups, so that a key still counts under a layout whose first group has
+// no virtual-key code for it.
+constexpr int kKeysymColumns = 4;
+
+void SelectRawKeyPresses(xcb_connection_t* connection, xcb_window_t root) {
+  struct {
+    xcb_input_event_mask_t head;
+    std::uint32_t bits;
+  } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS};
+  xcb_input_xi_select_events(connection, root, 1, &mask.head);
+}
+
+}  // namespace
+
+KeyWatch::KeyWatch(xcb_connection_t* connection, xcb_window_t root)
+    : connection_(connection), keySymbols_(xcb_key_symbols_alloc(connection)) {
+  const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(connection, &xcb_input_id);
+  if (xinput && xinput->present) {
+    // The server sends XInput 2 events only to clients that announced it.
+    std::unique_ptr<xcb_input_xi_query_version_reply_t, decltype(&std::free)> version(
+        xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 0),
+                                         nullptr),
+        &std::free);
+    if (version && version->major_version >= 2) {
+      xinputOpcode_ = xinput->major_opcode;
+      SelectRawKeyPresses(connection, root);
+    }
+  }
+  RebuildKeycodeTable();
+}
+
+KeyWatch::~KeyWatch() { xcb_key_symbols_free(keySymbols_); }
+
+void KeyWatch::RebuildKeycodeTable() {
+  virtualKeyOfKeycode_.fill(kNoVirtualKey);
+  const xcb_setup_t* setup = xcb_get_setup(connection_);
+  for (int keycode = setup->min_keycode; keycode <= setup->max_keycode; ++keycode) {
+    for (int column = 0; column < kKeysymColumns; ++column) {
+      const xcb_keysym_t keysym =
+          xcb_key_symbols_get_keysym(keySymbols_, static_cast<xcb_keycode_t>(keycode), column);
+      if (const int virtualKey = VirtualKeyOfKeysym(keysym); virtualKey != kNoVirtualKey) {
+        virtualKeyOfKeycode_[static_cast<std::size_t>(keycode)] =
+            static_cast<std::uint8_t>(virtualKey);
+        break;
+      }
+    }
+  }
+}
+
+bool KeyWatch::HandleEvent(const xcb_generic_event_t& event) {
+  const std::uint8_t type = event.response_type & 0x7F;
+  if (type == XCB_MAPPING_NOTIFY) {
+    auto& mapping = reinterpret_cast<const xcb_mapping_notify_event_t&>(event);
+    if (mapping.request != XCB_MAPPING_POINTER) {
+      xcb_refresh_keyboard_mapping(keySymbols_, const_cast<xcb_mapping_notify_event_t*>(&mapping));
+      RebuildKeycodeTable();
+    }
+    return true;
+  }
+  if (type != XCB_GE_GENERIC || xinputOpcode_ == 0) return false;
+  auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+  if (generic.extension != xinputOpcode_ || generic.event_type != XCB_INPUT_RAW_KEY_PRESS) {
+    return false;
+  }
+  auto& press = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
+  if (const int virtualKey = virtualKeyOfKeycode_[press.detail & 0xFF]) {
+    pressedSinceAsked_.set(static_cast<std::size_t>(virtualKey));
+  }
+  return true;
+}
+
+void KeyWatch::ReadKeysDown() {
+  downNow_.reset();
+  std::unique_ptr<xcb_query_keymap_reply_t, decltype(&std::free)> keymap(
+      xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr), &std::free);
+  if (!keymap) return;
+  for (std::size_t keycode = 0; keycode < 256; ++keycode) {
+    if ((keymap->keys[keycode / 8] >> (keycode % 8)) & 1) {
+      if (const int virtualKey = virtualKeyOfKeycode_[keycode]) {
+        downNow_.set(static_cast<std::size_t>(virtualKey));
+      }
+    }
+  }
+}
+
+bool KeyWatch::KeyActive(int virtualKey) {
+  if (virtualKey < 0 || virtualKey > 255) return false;
+  const auto code = static_cast<std::size_t>(virtualKey);
+  const bool active = downNow_.test(code) || pressedSinceAsked_.test(code);
+  pressedSinceAsked_.reset(code);
+  return active;
+}
+
+}  // namespace dotwander

@@ -1,0 +1,73 @@
+// One ladybug's window on X11: a borderless, depth-32 QWindow that is kept
+// out of the task bar and pager and never takes the focus. Qt makes and
+// maps it; frames, moves and shapes go to the X server directly, because
+// Qt's own paths rewrite window-manager hints and copy images on every
+// call, which 99 ladybugs ticking every 20 ms cannot afford.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QWindow>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+namespace dotwander {
+
+class FlyWindowHost;
+class X11Monitor;
+
+class QtFlyWindow final : public QWindow, public FlyWindow {
+ public:
+  QtFlyWindow(const std::string& name, FlyWindowEvents& events, FlyWindowHost& host,
+              X11Monitor& monitor);
+  ~QtFlyWindow() override;
+
+  void MoveTo(ScreenPoint topLeft) override;
+  std::optional<std::string> PrepareLayered() override;
+  bool Present(const FrameImageView& image, std::uint8_t constantAlpha) override;
+  void ShowAndRaise() override;
+  void Hide() override;
+  void SetTopmost(bool onTop) override;
+
+  // Sends the last frame again, in the host's current way of showing it.
+  void Repaint();
+
+ protected:
+  void exposeEvent(QExposeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void KeepOutOfTaskbar();
+  void Resize(int width, int height);
+  void SendShape(std::uint8_t kind, const std::vector<xcb_rectangle_t>& region,
+                 std::vector<xcb_rectangle_t>& lastSent, bool& sentOnce);
+  void ClearBoundingShape();
+  void PutImage(const std::uint8_t* pixels);
+
+  FlyWindowEvents& events_;
+  FlyWindowHost& host_;
+  X11Monitor& monitor_;
+  xcb_window_t window_ = XCB_NONE;
+  bool mappedOnce_ = false;  // Qt's idea of the geometry is used only before
+  bool hidden_ = false;
+  int width_ = 0;
+  int height_ = 0;
+
+  // The last frame, premultiplied, for exposures and for a change between
+  // composited and shaped display.
+  std::vector<std::uint8_t> frame_;
+  // The frame as a shaped window shows it (colour without premultiplication).
+  std::vector<std::uint8_t> shapedFrame_;
+  std::vector<xcb_rectangle_t> region_;
+  std::vector<xcb_rectangle_t> inputSent_;
+  std::vector<xcb_rectangle_t> boundingSent_;
+  bool inputSentOnce_ = false;
+  bool boundingSentOnce_ = false;
+  bool boundingShaped_ = false;
+};
+
+}  // namespace dotwander

@@ -1,0 +1,79 @@
+// The Linux platform: Qt 6 for the message loop, timers, message boxes and
+// the settings dialog; X11 (xcb) for the ladybug windows and for watching
+// keys, the pointer and the compositing manager.
+#pragma once
+
+#include <QApplication>
+#include <memory>
+#include <string>
+
+#include "FlyWindowHost.h"
+#include "SignalBridge.h"
+#include "TickStats.h"
+#include "X11Monitor.h"
+#include "platform.h"
+
+namespace dotwander {
+
+class SettingsDialogHandle;
+
+class QtPlatform final : public Platform {
+ public:
+  QtPlatform(int argc, char** argv);
+  ~QtPlatform() override;
+
+  void SetApplicationTitle(const std::string& title) override { title_ = title; }
+  void HideApplicationWindow() override;
+  std::string FirstArgument() const override { return firstArgument_; }
+  std::string ModuleFileName() const override;
+  std::uintptr_t ModuleRelativeAddress(const void* codeAddress) const override;
+
+  void RunMessageLoop() override;
+  void RequestQuit() override;
+  void ProcessPendingMessages() override;
+  [[noreturn]] void Halt(int exitCode) override;
+  void ShowMessageBox(const std::string& title, const std::string& text,
+                      MessageBoxKind kind) override;
+
+  std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTick) override;
+  std::unique_ptr<FlyWindow> CreateFlyWindow(const std::string& name,
+                                             FlyWindowEvents& events) override;
+  std::unique_ptr<SettingsDialog> CreateSettingsDialog(SettingsDialogEvents& events) override;
+  std::unique_ptr<SettingsStore> OpenSettingsStore() override;
+
+  PixelSize PrimaryScreenSize() override;
+  PixelSize WorkAreaSize() override;
+  ScreenPoint CursorPosition() override;
+  bool KeyActive(int virtualKey) override;
+  std::uint32_t TickCountMilliseconds() override;
+  void OpenUrl(const std::string& url) override;
+
+  void WriteToStandardOutput(const std::string& text) override;
+  void WriteToStandardError(const std::string& text) override;
+
+ private:
+  void CloseRequested();
+  bool Headless() const { return !monitor_; }
+
+  std::string firstArgument_;
+  std::string executable_;
+  // Qt sees only the program's name: the screen-saver argument is ours, and
+  // "-display" or "-platform" in it must not change Qt.
+  int qtArgc_ = 1;
+  char* qtArgv_[2] = {nullptr, nullptr};
+  std::string displayError_;
+
+  std::unique_ptr<TickStats> tickStats_;
+  std::unique_ptr<QApplication> application_;
+  std::unique_ptr<X11Monitor> monitor_;  // none when no X display could be opened
+  std::unique_ptr<FlyWindowHost> flyWindowHost_;
+  std::unique_ptr<SignalBridge> signalBridge_;
+
+  std::string title_;
+  SettingsDialogHandle* dialog_ = nullptr;
+  SettingsDialogEvents* dialogEvents_ = nullptr;
+  bool closePending_ = false;  // a signal came before the dialog existed
+  bool quitRequested_ = false;
+};
+
+}  // namespace dotwander

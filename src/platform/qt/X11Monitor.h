@@ -1,0 +1,60 @@
+// The program's own X connection for watching the desktop: keys, the
+// pointer, the compositing manager and the window manager. It is kept apart
+// from Qt's connection so that its event selections on the root window can
+// never replace Qt's, or Qt's its own.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "CompositorWatch.h"
+#include "KeyWatch.h"
+#include "platform.h"
+
+namespace dotwander {
+
+class X11Monitor : public QObject {
+ public:
+  // A connection to the display named by DISPLAY, or nothing with the
+  // reason in `error`.
+  struct Connection {
+    xcb_connection_t* connection = nullptr;
+    int screenNumber = 0;
+  };
+  static std::optional<Connection> Connect(std::string& error);
+
+  // Takes over the connection; needs the Qt application to exist.
+  X11Monitor(Connection connection, std::function<void(bool composited)> onCompositor);
+  ~X11Monitor() override;
+
+  // The pointer in root-window coordinates.
+  ScreenPoint PointerPosition();
+  // See Platform::KeyActive. The key map is read once per sweep of the
+  // watch over its codes, not once per code.
+  bool KeyActive(int virtualKey);
+  bool Composited() const { return compositorWatch_->Composited(); }
+  // Whether an EWMH window manager runs (its check window exists and names
+  // itself).
+  bool WindowManagerRunning();
+
+ private:
+  void DrainEvents();
+
+  xcb_connection_t* connection_;
+  xcb_window_t root_ = XCB_NONE;
+  xcb_atom_t supportingWmCheck_ = XCB_NONE;
+  std::unique_ptr<KeyWatch> keyWatch_;
+  std::unique_ptr<CompositorWatch> compositorWatch_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  int lastAskedKey_ = 0;
+  std::chrono::steady_clock::time_point lastKeyRead_;
+};
+
+}  // namespace dotwander
