@@ -21,6 +21,8 @@ FrmMainWindow::FrmMainWindow(SettingsDialogEvents& events)
                            Qt::MSWindowsFixedSizeDialogHint),
       events_(events),
       ui_(std::make_unique<Ui::frmMain>()) {
+  // The .ui creates the controls in their tab order, Button1 first, so the
+  // focus chain needs no rearranging.
   ui_->setupUi(this);
   ApplyLookAndFeel();
   BuildPopupMenu();
