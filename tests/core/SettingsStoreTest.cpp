@@ -70,7 +70,7 @@ TEST(Settings, AValueFirstStoredInCapitalsKeepsItsName) {
 }
 
 // A form whose dialog the settings are loaded into and saved from.
-struct SettingsFixture : testing::Test {
+struct SettingsInTheDialog : testing::Test {
   FakePlatform platform;
   fake::ScriptedRandom random;
   Application app{platform, random};
@@ -78,7 +78,7 @@ struct SettingsFixture : testing::Test {
   fake::FakeSettingsDialog& dialog = *platform.dialog;
 };
 
-TEST_F(SettingsFixture, AFailedReadKeepsWhatWasReadBeforeIt) {
+TEST_F(SettingsInTheDialog, AFailedReadKeepsWhatWasReadBeforeIt) {
   struct Case {
     StoredValue bad;
     const char* message;
@@ -111,7 +111,7 @@ TEST_F(SettingsFixture, AFailedReadKeepsWhatWasReadBeforeIt) {
   }
 }
 
-TEST_F(SettingsFixture, AStoreThatCannotBeOpenedLoadsNothing) {
+TEST_F(SettingsInTheDialog, AStoreThatCannotBeOpenedLoadsNothing) {
   platform.settings.openFails = true;
   platform.settings.Plant(Integer("Flies", 9));
   LoadSettings(platform, dialog);
@@ -119,7 +119,7 @@ TEST_F(SettingsFixture, AStoreThatCannotBeOpenedLoadsNothing) {
   EXPECT_EQ(dialog.flyCountText, "5");
 }
 
-TEST_F(SettingsFixture, SavesTheNumberBoxAsTypedAndBooleansAsOneOrZero) {
+TEST_F(SettingsInTheDialog, SavesTheNumberBoxAsTypedAndBooleansAsOneOrZero) {
   dialog.onTop = false;
   dialog.flyCountText = "500";  // typed, the box not left yet
   SaveSettings(platform, dialog);
@@ -131,7 +131,7 @@ TEST_F(SettingsFixture, SavesTheNumberBoxAsTypedAndBooleansAsOneOrZero) {
   EXPECT_EQ(Stored(platform, "Flies"), 1);
 }
 
-TEST_F(SettingsFixture, AFailedSaveNamesTheValue) {
+TEST_F(SettingsInTheDialog, AFailedSaveNamesTheValue) {
   struct Case {
     const char* what;
     void (*breakStore)(fake::FakeSettingsData&);
