@@ -4,8 +4,10 @@
 // the next composition begins.
 #pragma once
 
-#include <memory>
+#include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform.h"
 
@@ -14,7 +16,8 @@ namespace dotwander {
 class FramePng;
 
 // A ladybug's shade overlay (its ShadePng): empty, or a decoded image whose
-// colour is drawn over every frame the ladybug shows.
+// colour is drawn over every frame the ladybug shows. It keeps only its
+// samples, not a decoder of its own, since every ladybug has one.
 class ShadeOverlay {
  public:
   ShadeOverlay();  // empty: no shade
@@ -25,11 +28,15 @@ class ShadeOverlay {
   // Throws PngError when the name is unknown or the data is not a valid
   // PNG; the overlay then keeps what it held.
   void Load(std::string_view spriteName);
+  // The same from the bytes of a PNG file.
+  void LoadPng(std::span<const std::uint8_t> file);
   bool Empty() const;
 
  private:
-  friend class FrameCompositor;
-  std::unique_ptr<FramePng> png_;
+  friend FrameImageView ComposeFramePng(std::span<const std::uint8_t>, const ShadeOverlay&);
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint8_t> rgba_;  // red, green, blue, alpha; row 0 at the top
 };
 
 // Composes `frameName` (a sprite name such as "7_10" or "12_3sml") under
@@ -37,5 +44,11 @@ class ShadeOverlay {
 // of FrameBitmap. Throws PngError when the frame cannot be loaded; the
 // shared objects then keep the frame and image they held.
 FrameImageView ComposeFrame(std::string_view frameName, const ShadeOverlay& shade);
+
+// The same for a frame given as the bytes of a PNG file.
+FrameImageView ComposeFramePng(std::span<const std::uint8_t> file, const ShadeOverlay& shade);
+
+// The process-wide decoder, holding the frame composed last.
+const FramePng& SharedFramePng();
 
 }  // namespace dotwander

@@ -1,0 +1,194 @@
+#include "PngTestSupport.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace dotwander::pngtest {
+namespace {
+
+void AppendBigEndian32(Bytes& to, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) to.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// The predictor as the PNG format states it, written independently of the
+// decoder's own arrangement.
+int Paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a);
+  const int pb = std::abs(p - b);
+  const int pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return a;
+  if (pb <= pc) return b;
+  return c;
+}
+
+Bytes FilterRow(int type, const std::uint8_t* row, const std::uint8_t* above, std::size_t length,
+                int bpp) {
+  Bytes out(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    const int a = i >= static_cast<std::size_t>(bpp) ? row[i - bpp] : 0;
+    const int b = above ? above[i] : 0;
+    const int c = above && i >= static_cast<std::size_t>(bpp) ? above[i - bpp] : 0;
+    int predicted = 0;
+    switch (type) {
+      case 1:
+        predicted = a;
+        break;
+      case 2:
+        predicted = b;
+        break;
+      case 3:
+        predicted = (a + b) / 2;
+        break;
+      case 4:
+        predicted = Paeth(a, b, c);
+        break;
+      default:
+        break;
+    }
+    out[i] = static_cast<std::uint8_t>(row[i] - predicted);
+  }
+  return out;
+}
+
+long SumOfMagnitudes(const Bytes& filtered) {
+  long sum = 0;
+  for (std::uint8_t v : filtered) sum += v < 128 ? v : 256 - v;
+  return sum;
+}
+
+}  // namespace
+
+int SamplesPerPixel(int colorType) {
+  switch (colorType) {
+    case 2:
+      return 3;
+    case 4:
+      return 2;
+    case 6:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+void Append(Bytes& to, std::span<const std::uint8_t> bytes) {
+  to.insert(to.end(), bytes.begin(), bytes.end());
+}
+
+Bytes Signature() { return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}; }
+
+Bytes Chunk(std::string_view type, std::span<const std::uint8_t> data) {
+  Bytes out;
+  AppendBigEndian32(out, static_cast<std::uint32_t>(data.size()));
+  out.insert(out.end(), type.begin(), type.end());
+  Append(out, data);
+  uLong crc = crc32(0, out.data() + 4, 4);
+  // (zlib takes a null buffer as a request for the initial value)
+  if (!data.empty()) crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
+  AppendBigEndian32(out, static_cast<std::uint32_t>(crc));
+  return out;
+}
+
+Bytes HeaderData(std::uint32_t width, std::uint32_t height, int bitDepth, int colorType,
+                 int interlace) {
+  Bytes out;
+  AppendBigEndian32(out, width);
+  AppendBigEndian32(out, height);
+  out.push_back(static_cast<std::uint8_t>(bitDepth));
+  out.push_back(static_cast<std::uint8_t>(colorType));
+  out.push_back(0);
+  out.push_back(0);
+  out.push_back(static_cast<std::uint8_t>(interlace));
+  return out;
+}
+
+Bytes FilterRows(const TestImage& image) {
+  const int bpp = SamplesPerPixel(image.colorType);
+  const std::size_t rowBytes = static_cast<std::size_t>(image.width) * bpp;
+  if (image.samples.size() != rowBytes * image.height) throw std::logic_error("sample count");
+  Bytes out;
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint8_t* row = image.samples.data() + y * rowBytes;
+    const std::uint8_t* above = y > 0 ? row - rowBytes : nullptr;
+    int type = image.filters[static_cast<std::size_t>(y) % image.filters.size()];
+    Bytes filtered;
+    if (type == kBestFilter) {
+      for (int candidate = 0; candidate < 5; ++candidate) {
+        Bytes trial = FilterRow(candidate, row, above, rowBytes, bpp);
+        if (candidate == 0 || SumOfMagnitudes(trial) < SumOfMagnitudes(filtered)) {
+          filtered = std::move(trial);
+          type = candidate;
+        }
+      }
+    } else {
+      filtered = FilterRow(type, row, above, rowBytes, bpp);
+    }
+    out.push_back(static_cast<std::uint8_t>(type));
+    Append(out, filtered);
+  }
+  return out;
+}
+
+Bytes Compress(std::span<const std::uint8_t> data, int level) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  Bytes out(size);
+  if (compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), level) != Z_OK) {
+    throw std::runtime_error("compress2 failed");
+  }
+  out.resize(size);
+  return out;
+}
+
+Bytes EncodePng(const TestImage& image) {
+  Bytes out = Signature();
+  Append(out,
+         Chunk("IHDR", HeaderData(static_cast<std::uint32_t>(image.width),
+                                  static_cast<std::uint32_t>(image.height), 8, image.colorType)));
+  if (!image.palette.empty()) Append(out, Chunk("PLTE", image.palette));
+  if (!image.paletteAlpha.empty()) Append(out, Chunk("tRNS", image.paletteAlpha));
+  const Bytes compressed = Compress(FilterRows(image), image.compressionLevel);
+  const std::size_t pieces = static_cast<std::size_t>(image.imageDataChunks);
+  for (std::size_t k = 0; k < pieces; ++k) {
+    const std::size_t begin = compressed.size() * k / pieces;
+    const std::size_t end = compressed.size() * (k + 1) / pieces;
+    Append(out, Chunk("IDAT", std::span(compressed).subspan(begin, end - begin)));
+  }
+  Append(out, Chunk("IEND", {}));
+  return out;
+}
+
+TestImage RandomImage(std::mt19937& random, int width, int height, int colorType) {
+  TestImage image;
+  image.width = width;
+  image.height = height;
+  image.colorType = colorType;
+  image.filters = {kBestFilter};
+  const int bpp = SamplesPerPixel(colorType);
+  const int paletteEntries = 1 + static_cast<int>(random() % 256);
+  if (colorType == 3) {
+    for (int i = 0; i < 3 * paletteEntries; ++i) {
+      image.palette.push_back(static_cast<std::uint8_t>(random()));
+    }
+    if (random() % 2) image.paletteAlpha.resize(random() % (paletteEntries + 1), 0x80);
+  }
+  const int noise = 1 + static_cast<int>(random() % 64);
+  std::uniform_int_distribution<int> byte(0, 255);
+  int base[4] = {byte(random), byte(random), byte(random), byte(random)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool flat = (x / 7 + y / 5) % 3 == 0;
+      for (int s = 0; s < bpp; ++s) {
+        int v =
+            base[s] + (flat ? 0 : x * (s + 1) + y * (3 - s) + static_cast<int>(random() % noise));
+        if (colorType == 3) v %= paletteEntries;
+        image.samples.push_back(static_cast<std::uint8_t>(v));
+      }
+    }
+  }
+  return image;
+}
+
+}  // namespace dotwander::pngtest
