@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -41,6 +42,8 @@ void FrmMainWindow::ApplyLookAndFeel() {
   // Qt's window colour is the face colour dialogs and buttons share; the
   // link label takes the palette's link colour.
   ui_->lbHomePage->setForegroundRole(QPalette::Link);
+  // The installed hicolor icon; a program run from its build tree has none.
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("dotwander")));
 }
 
 void FrmMainWindow::BuildPopupMenu() {

@@ -1,0 +1,38 @@
+# Installing the Linux program with its desktop entry and icons, and the
+# Debian package built from that installation by CPack.
+if(WIN32 OR CMAKE_CROSSCOMPILING OR NOT DOTWANDER_BUILD_APP)
+  return()
+endif()
+include(GNUInstallDirs)
+
+install(TARGETS dotwander RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/dotwander.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 16 48)
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/icon/dotwander-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME dotwander.png)
+endforeach()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME dotwander)
+set(CPACK_PACKAGE_VENDOR "Dotwander")
+set(CPACK_PACKAGE_CONTACT "Dotwander maintainers <maintainers@dotwander.example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${DOTWANDER_HOME_PAGE}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Each ladybug is a small borderless window with per-pixel transparency, so\n\
+the desktop and the programs under it stay visible and usable. Run it as a\n\
+screen saver with dotwander /s, or show its settings with dotwander /c.")
+# The library packages come from the binary's own needs; the Qt platform
+# plugin that draws on X is loaded at run time, so dpkg-shlibdeps cannot
+# see it.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+include(CPack)
