@@ -99,7 +99,10 @@ void IniDocument::SetValue(std::string_view name, std::string_view value) {
   if (const auto index = FindKeyLine(name)) {
     std::string& line = lines_[*index];
     const bool hadCarriageReturn = line.ends_with('\r');
-    line.erase(line.find('=') + 1);
+    // Keep the layout up to the old value: name, equals sign and blanks.
+    const auto valueStart = line.find_first_not_of(" \t", line.find('=') + 1);
+    if (valueStart != std::string::npos) line.erase(valueStart);
+    if (hadCarriageReturn && line.ends_with('\r')) line.pop_back();
     line.append(value);
     if (hadCarriageReturn) line.push_back('\r');
     return;

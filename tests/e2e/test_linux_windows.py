@@ -1,0 +1,91 @@
+"""The ladybug windows under a window manager (openbox) and a compositor:
+their names, sizes and visual, their place in the task bar and the
+stacking order, the focus, the pointer input and the double-click."""
+
+import time
+import unittest
+
+from x11harness import Desktop, program_path, wait_until
+
+FLY = "^frmPngFly[0-9]+$"
+
+
+class LadybugWindows(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desk = Desktop(compositor=True, window_manager=True).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desk.close()
+
+    def run_ladybugs(self, settings, count):
+        self.desk.xdotool("mousemove", 5, 5)
+        self.desk.write_settings(settings)
+        program = self.desk.start(program_path(), "/s")
+        windows = self.desk.wait_for_windows(FLY, count)
+        self.addCleanup(program.kill)
+        return program, windows
+
+    def end(self, program):
+        self.desk.xdotool("key", "a")
+        self.assertEqual(program.wait_exit(timeout=5), 0)
+
+    def test_windows_as_the_core_asks_for_them(self):
+        program, windows = self.run_ladybugs("Flies=6\nOnTop=1\n", 6)
+        names = [self.desk.window_name(w) for w in windows]
+        self.assertEqual(len(set(names)), 6, names)
+        for window, name in zip(windows, names):
+            with self.subTest(name=name):
+                self.assertRegex(name, r"^frmPngFly[0-9]+$")
+                info = self.desk.window_info(window)
+                self.assertIn((info["width"], info["height"]), ((35, 35), (40, 40)))
+                self.assertEqual(info["depth"], 32)
+                state = self.desk.property_atoms(window, "_NET_WM_STATE")
+                for atom in ("_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+                             "_NET_WM_STATE_ABOVE"):
+                    self.assertIn(atom, state)
+                # Pointer input only over what is drawn: a non-empty part
+                # of the window, not all of it.
+                cells = sum(w * h for x, y, w, h in self.desk.shape(window, "input"))
+                self.assertGreater(cells, 100)
+                self.assertLess(cells, info["width"] * info["height"] * 3 // 4)
+        focus = int(self.desk.xdotool("getwindowfocus", check=False).strip() or 0)
+        self.assertNotIn(focus, windows, "a ladybug took the keyboard focus")
+        self.end(program)
+
+    def test_not_on_top_when_the_setting_is_off(self):
+        program, windows = self.run_ladybugs("Flies=2\nOnTop=0\n", 2)
+        time.sleep(0.3)  # the window manager has taken every state request
+        for window in windows:
+            self.assertNotIn("_NET_WM_STATE_ABOVE",
+                             self.desk.property_atoms(window, "_NET_WM_STATE"))
+        self.end(program)
+        self.assertEqual(self.desk.settings_values()["OnTop"], "0")
+
+    def test_double_click_hides_the_ladybug(self):
+        # The pointer waits where the ladybug appears, over its body, so
+        # the clicks need no movement that would end run mode.
+        width, height = self.desk.width, self.desk.height
+        for attempt in range(3):
+            self.desk.write_settings("Flies=1\n")
+            self.desk.xdotool("mousemove", width // 2 + 18, height // 2 + 18)
+            program = self.desk.start(program_path(), "/s")
+            window = self.desk.wait_for_windows(FLY, 1)[0]
+            self.desk.xdotool("click", "--repeat", 2, "--delay", 60, 1)
+            try:
+                wait_until(lambda: self.desk.window_info(window)["map_state"] == "IsUnMapped",
+                           timeout=2, what="the ladybug to hide")
+            except AssertionError:
+                program.kill()
+                continue  # it had walked away from the pointer already
+            # Hidden, not gone: the window exists and the program runs on.
+            self.assertIn(window, self.desk.search(FLY))
+            self.assertTrue(program.stays_running(0.7))
+            self.end(program)
+            return
+        self.fail("the ladybug never hid on a double-click")
+
+
+if __name__ == "__main__":
+    unittest.main()

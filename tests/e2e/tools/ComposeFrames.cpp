@@ -1,0 +1,35 @@
+// Writes every frame image a ladybug can show, composed by the core as the
+// program composes it: for both sizes, each of the 150 frames under no
+// shade, BLACK1 and BLACK2. Each image is a text line
+// "<frame name> <shade> <width> <height>" followed by width * height * 4
+// bytes of premultiplied blue, green, red, alpha. The end-to-end tests match
+// what the X server shows against these.
+#include <cstdio>
+#include <string>
+
+#include "FrameCompositor.h"
+
+int main() {
+  using dotwander::ShadeOverlay;
+  struct Shade {
+    const char* name;
+    ShadeOverlay overlay;
+  };
+  Shade shades[3] = {{"none", {}}, {"black1", {}}, {"black2", {}}};
+  shades[1].overlay.Load("black1");
+  shades[2].overlay.Load("black2");
+  for (const char* suffix : {"", "sml"}) {
+    for (const Shade& shade : shades) {
+      for (int direction = 1; direction <= 15; ++direction) {
+        for (int frame = 1; frame <= 10; ++frame) {
+          const std::string name = std::to_string(direction) + "_" + std::to_string(frame) + suffix;
+          const dotwander::FrameImageView image = dotwander::ComposeFrame(name, shade.overlay);
+          std::printf("%s %s %d %d\n", name.c_str(), shade.name, image.width, image.height);
+          std::fwrite(image.pixels, 1, static_cast<std::size_t>(image.width) * image.height * 4,
+                      stdout);
+        }
+      }
+    }
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}

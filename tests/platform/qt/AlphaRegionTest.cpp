@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AlphaRegion.h"
+
+namespace dotwander {
+namespace {
+
+// An image drawn as text: '#' opaque, '+' half transparent, '.' clear.
+std::vector<std::uint8_t> Pixels(const std::vector<std::string>& rows) {
+  std::vector<std::uint8_t> pixels;
+  for (const std::string& row : rows) {
+    for (char c : row) {
+      const std::uint8_t alpha = c == '#' ? 255 : c == '+' ? 100 : 0;
+      pixels.insert(pixels.end(), {0, 0, 0, alpha});
+    }
+  }
+  return pixels;
+}
+
+std::vector<std::vector<int>> Region(const std::vector<std::string>& rows, std::uint8_t minimum) {
+  const auto pixels = Pixels(rows);
+  const FrameImageView image{static_cast<int>(rows[0].size()), static_cast<int>(rows.size()),
+                             pixels.data()};
+  std::vector<xcb_rectangle_t> rectangles;
+  BuildAlphaRegion(image, minimum, rectangles);
+  std::vector<std::vector<int>> out;
+  for (const auto& r : rectangles) out.push_back({r.x, r.y, r.width, r.height});
+  return out;
+}
+
+TEST(AlphaRegion, RunsOfRowsMergedWhileTheyRepeat) {
+  const std::vector<std::string> image = {
+      ".##..#", ".##..#", ".####.", "......", "++++..",
+  };
+  EXPECT_EQ(Region(image, 128),
+            (std::vector<std::vector<int>>{{1, 0, 2, 2}, {5, 0, 1, 2}, {1, 2, 4, 1}}));
+  EXPECT_EQ(Region(image, 1), (std::vector<std::vector<int>>{
+                                  {1, 0, 2, 2}, {5, 0, 1, 2}, {1, 2, 4, 1}, {0, 4, 4, 1}}));
+  EXPECT_TRUE(Region({"....", "...."}, 1).empty());
+}
+
+TEST(AlphaRegion, RowsSeparatedByAnEmptyRowAreNotMerged) {
+  EXPECT_EQ(Region({"##", "..", "##"}, 1),
+            (std::vector<std::vector<int>>{{0, 0, 2, 1}, {0, 2, 2, 1}}));
+}
+
+}  // namespace
+}  // namespace dotwander
