@@ -1,0 +1,372 @@
+"""The settings dialog of configure mode on a real X server, driven with
+xdotool as a user would: its window, its keys, the number box and the
+context menu's commands, with the settings file and exit code after each
+end."""
+
+import os
+import socket
+import stat
+import struct
+import threading
+import unittest
+
+from x11harness import Desktop, program_path, wait_until
+
+DIALOG = "^Dotwander 1.0$"
+FLY = "^frmPngFly[0-9]+$"
+DIALOG_ORIGIN = (593, 401)
+# Points inside the dialog, relative to its client area.
+EMPTY_SPOT = (150, 40)  # inside the group box, on no control
+NUMBER_BOX = (136 + 12, 84 + 11)  # the text of sedFly
+HOME_PAGE_LINK = (8 + 30, 144 + 6)
+# The context menu's items as counted by the Down key (separators skipped).
+SETTINGS, ADD, ADD_FIVE, CLOSE_ALL, ABOUT, EXIT = range(1, 7)
+
+
+class DialogSession:
+    """dotwander /c:4711 on a desktop, with helpers that act on its dialog."""
+
+    def __init__(self, test, desk, extra_env=None):
+        self.desk = desk
+        self.program = desk.start(program_path(), "/c:4711", extra_env=extra_env)
+        # Whatever a failed test leaves running must not meet the next one.
+        test.addCleanup(self.program.kill)
+        self.dialog = desk.wait_for_windows(DIALOG, 1)[0]
+        # Keys typed before the dialog has the focus would go nowhere.
+        wait_until(lambda: desk.xdotool("getwindowfocus", check=False).strip() ==
+                   str(self.dialog), what="the dialog to take the focus")
+
+    def at(self, point):
+        info = self.desk.window_info(self.dialog)
+        return info["x"] + point[0], info["y"] + point[1]
+
+    def click(self, point, button=1):
+        self.desk.xdotool("mousemove", *self.at(point), "click", button)
+
+    def keys(self, *keys):
+        self.desk.xdotool("key", "--delay", "30", *keys)
+
+    def type(self, text):
+        self.desk.xdotool("type", "--delay", "30", text)
+
+    def menus(self):
+        """The open popup menus: Qt names them after the program (a name
+        that xdotool's search by name does not find)."""
+        return [w for w in self.desk.search("", only_visible=True)
+                if self.desk.window_name(w) == "dotwander"]
+
+    def wait_for_menus(self, count):
+        return wait_until(lambda: (lambda m: m if len(m) == count else None)(self.menus()) or
+                          count == 0 and not self.menus(), what=f"{count} open menus")
+
+    def open_menu(self, point=EMPTY_SPOT):
+        self.click(point, button=3)
+        return self.wait_for_menus(1)[0]
+
+    def choose(self, item, point=EMPTY_SPOT):
+        self.open_menu(point)
+        self.keys(*["Down"] * item, "Return")
+        self.wait_for_menus(0)
+
+    def flies(self, only_visible=False):
+        return self.desk.search(FLY, only_visible=only_visible)
+
+    def wait_for_flies(self, count, only_visible=True):
+        return self.desk.wait_for_windows(FLY, count, only_visible=only_visible)
+
+
+def read_file(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+class RootClientMessages:
+    """Records the client messages that programs send to the root window,
+    which is how they ask the window manager to change a window's state.
+    The X server hands a sent event to every client that selects any event
+    of its mask on the window, so listening for StructureNotify and
+    SubstructureNotify on the root (senders choose either) hears them too.
+    Speaks the X protocol itself: no library needed."""
+
+    CLIENT_MESSAGE = 33
+    STRUCTURE_NOTIFY = 1 << 17
+    SUBSTRUCTURE_NOTIFY = 1 << 19
+
+    def __init__(self, display):
+        number = display.lstrip(":").split(".")[0]
+        self._socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self._socket.connect(f"/tmp/.X11-unix/X{number}")
+        self._socket.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
+        head = self._read(8)
+        body = self._read(struct.unpack_from("<H", head, 6)[0] * 4)
+        if head[0] != 1:
+            raise AssertionError("the X server refused the connection")
+        vendor_length = struct.unpack_from("<H", body, 16)[0]
+        formats = body[21]
+        root_offset = 32 + (vendor_length + 3) // 4 * 4 + 8 * formats
+        self.root = struct.unpack_from("<I", body, root_offset)[0]
+        self._messages = []
+        self._lock = threading.Lock()
+
+    def _read(self, size):
+        data = b""
+        while len(data) < size:
+            chunk = self._socket.recv(size - len(data))
+            if not chunk:
+                raise EOFError
+            data += chunk
+        return data
+
+    def atom(self, name):
+        """Interns an atom; call before start()."""
+        encoded = name.encode()
+        padded = encoded + b"\0" * (-len(encoded) % 4)
+        self._socket.sendall(struct.pack("<BBHHxx", 16, 0, 2 + len(padded) // 4,
+                                         len(encoded)) + padded)
+        reply = self._read(32)
+        if reply[0] != 1:
+            raise AssertionError(f"InternAtom {name} failed")
+        return struct.unpack_from("<I", reply, 8)[0]
+
+    def start(self):
+        self._socket.sendall(struct.pack("<BxHIII", 2, 4, self.root, 0x800,
+                                         self.STRUCTURE_NOTIFY | self.SUBSTRUCTURE_NOTIFY))
+        threading.Thread(target=self._listen, daemon=True).start()
+
+    def _listen(self):
+        try:
+            while True:
+                event = self._read(32)
+                if event[0] == 1:  # a reply: skip its tail
+                    self._read(struct.unpack_from("<I", event, 4)[0] * 4)
+                elif event[0] & 0x7F == self.CLIENT_MESSAGE:
+                    window, kind = struct.unpack_from("<II", event, 4)
+                    data = struct.unpack_from("<5I", event, 12)
+                    with self._lock:
+                        self._messages.append((window, kind, data))
+        except (EOFError, OSError):
+            pass
+
+    def messages(self, kind):
+        with self._lock:
+            return [(window, data) for window, k, data in self._messages if k == kind]
+
+    def close(self):
+        self._socket.close()
+
+
+class DialogWithoutWindowManager(unittest.TestCase):
+    """One bare X server for all: the dialog's own window is placed exactly
+    where the program puts it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desk = Desktop().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desk.close()
+
+    def setUp(self):
+        if os.path.exists(self.desk.settings_path):
+            os.remove(self.desk.settings_path)
+
+    def start(self, extra_env=None):
+        return DialogSession(self, self.desk, extra_env)
+
+    def assert_ends(self, session, code, **settings):
+        self.assertEqual(session.program.wait_exit(), code)
+        saved = self.desk.settings_values()
+        for key, value in settings.items():
+            self.assertEqual(saved.get(key), value, f"{key} in {saved}")
+
+    def test_configure_shows_the_fixed_dialog_and_no_ladybug(self):
+        session = self.start()
+        info = self.desk.window_info(session.dialog)
+        self.assertEqual((info["x"], info["y"], info["width"], info["height"]),
+                         (*DIALOG_ORIGIN, 280, 169))
+        hints = self.desk.run(["xprop", "-id", session.dialog, "WM_NORMAL_HINTS"]).stdout
+        self.assertIn("minimum size: 280 by 169", hints)
+        self.assertIn("maximum size: 280 by 169", hints)
+        # Escape does nothing: there is no cancel button.
+        session.keys("Escape")
+        self.assertTrue(session.program.stays_running(1.0))
+        self.assertEqual(self.desk.search(DIALOG, only_visible=True), [session.dialog])
+        self.assertEqual(session.flies(), [])
+        session.keys("Return")
+        self.assert_ends(session, 0, Flies="5", OnTop="1", Startup="1")
+
+    def test_enter_without_a_focused_button_clicks_ok(self):
+        session = self.start()
+        session.keys("Return")
+        self.assert_ends(session, 0, Flies="5", OnTop="1", Startup="1")
+
+    def test_a_typed_number_is_saved_as_typed_until_the_box_is_left(self):
+        # Letters are refused; the number is clamped only when the focus
+        # leaves the box (then Enter clicks the focused OK button).
+        for leave_first, saved in ((False, "500"), (True, "99")):
+            with self.subTest(leave_first=leave_first):
+                session = self.start()
+                session.click(NUMBER_BOX)
+                session.keys("ctrl+a")
+                session.type("5x0a0")
+                if leave_first:
+                    session.keys("Tab")
+                session.keys("Return")
+                self.assert_ends(session, 0, Flies=saved)
+
+    def test_the_arrows_step_within_the_limits(self):
+        session = self.start()
+        session.click(NUMBER_BOX)
+        session.keys("ctrl+a")
+        session.type("98")
+        session.keys("Up", "Up", "Up")
+        session.keys("Return")
+        self.assert_ends(session, 0, Flies="99")
+
+    def test_tab_reaches_the_hidden_button1_and_space_adds_a_ladybug(self):
+        session = self.start()
+        session.keys("Tab", "space")
+        session.wait_for_flies(1)
+        session.keys("Return")  # Button1 has the focus: it adds another
+        session.wait_for_flies(2)
+        session.choose(EXIT)
+        self.assert_ends(session, 255)
+
+    def test_close_all_removes_every_ladybug_also_a_hidden_one(self):
+        session = self.start()
+        session.choose(ADD_FIVE)
+        session.choose(ADD_FIVE)
+        flies = session.wait_for_flies(10)
+        self.hide_one_by_double_click(flies)
+        self.assertEqual(len(session.flies(only_visible=True)), 9)
+        self.assertEqual(len(session.flies()), 10)
+        session.choose(CLOSE_ALL)
+        wait_until(lambda: not session.flies(), what="every ladybug window to go")
+        self.assertTrue(session.program.running())
+        session.choose(EXIT)
+        self.assert_ends(session, 255)
+
+    def hide_one_by_double_click(self, flies):
+        # A ladybug under the pointer stands still; aim at its middle and
+        # try again should it have walked off in between.
+        for _ in range(5):
+            info = self.desk.window_info(flies[0])
+            self.desk.xdotool("mousemove", info["x"] + info["width"] // 2,
+                              info["y"] + info["height"] // 2, "click", "--repeat", "2",
+                              "--delay", "60", "1")
+            try:
+                wait_until(lambda: len(self.desk.search(FLY, only_visible=True)) == 9,
+                           timeout=1.0, what="a ladybug to hide")
+                return
+            except AssertionError:
+                continue
+        self.fail("no ladybug hid after a double-click")
+
+    def test_exit_saves_and_ends_with_255(self):
+        session = self.start()
+        session.keys("Tab", "Tab", "space")  # Button1, then uncheck Always on top
+        session.choose(EXIT)
+        self.assert_ends(session, 255, OnTop="0", Startup="1", Flies="5")
+
+    def test_the_home_page_goes_to_the_desktop_url_handler(self):
+        # A stand-in xdg-open first on PATH records what it is given.
+        bin_dir = os.path.join(self.desk.workdir, "bin")
+        os.makedirs(bin_dir, exist_ok=True)
+        record = os.path.join(self.desk.workdir, "opened")
+        script = os.path.join(bin_dir, "xdg-open")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$#" "$@" >> "{record}"\n')
+        os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
+        home_page = os.environ["DOTWANDER_HOME_PAGE"]
+        env = {"PATH": bin_dir + os.pathsep + self.desk.env["PATH"]}
+
+        session = self.start(extra_env=env)
+        session.choose(ABOUT)
+        wait_until(lambda: os.path.exists(record), what="xdg-open to be started")
+        session.click(HOME_PAGE_LINK)
+        expected = f"1\n{home_page}\n" * 2
+        wait_until(lambda: read_file(record) == expected,
+                   what=f"xdg-open to be given {home_page} twice")
+        self.assertTrue(session.program.running())
+        session.keys("Return")
+        self.assert_ends(session, 0)
+
+    def test_menu_key_opens_the_menu_at_the_client_area_corner(self):
+        session = self.start()
+        session.keys("Menu")
+        menu = session.wait_for_menus(1)[0]
+        info = self.desk.window_info(menu)
+        self.assertEqual((info["x"], info["y"]), DIALOG_ORIGIN)
+        session.keys("Down", "Down", "Return")  # Add ladybug
+        session.wait_for_flies(1)
+        session.keys("Return")
+        self.assert_ends(session, 0)
+
+    def test_the_number_box_keeps_its_own_edit_menu(self):
+        # Up picks a menu's last item: Exit in the dialog's menu, nothing
+        # that ends the program in the edit menu.
+        session = self.start()
+        session.open_menu(NUMBER_BOX)
+        session.keys("Up", "Return")
+        session.wait_for_menus(0)
+        self.assertTrue(session.program.stays_running(1.0), "the dialog's menu opened")
+        session.open_menu(EMPTY_SPOT)
+        session.keys("Up", "Return")
+        self.assert_ends(session, 255)
+
+
+class DialogUnderWindowManager(unittest.TestCase):
+    """openbox keeps the task bar state and the stacking layers."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desk = Desktop(window_manager=True).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desk.close()
+
+    def test_the_first_ladybug_takes_the_dialog_out_of_the_task_bar(self):
+        session = DialogSession(self, self.desk)
+        skip = "_NET_WM_STATE_SKIP_TASKBAR"
+        self.assertNotIn(skip, self.desk.property_atoms(session.dialog, "_NET_WM_STATE"))
+        session.choose(ADD)
+        fly = session.wait_for_flies(1)[0]
+        wait_until(lambda: skip in self.desk.property_atoms(session.dialog, "_NET_WM_STATE"),
+                   what="the dialog to leave the task bar")
+        self.assertIn("_NET_WM_STATE_ABOVE", self.desk.property_atoms(fly, "_NET_WM_STATE"))
+        # Shown again from the menu, it stays out of the task bar.
+        session.choose(SETTINGS)
+        self.assertIn(skip, self.desk.property_atoms(session.dialog, "_NET_WM_STATE"))
+        session.choose(EXIT)
+        self.assertEqual(session.program.wait_exit(), 255)
+
+    def test_ok_with_always_on_top_unchecked_puts_every_ladybug_back(self):
+        session = DialogSession(self, self.desk)
+        session.choose(ADD)
+        session.choose(ADD)
+        flies = session.wait_for_flies(2)
+        for fly in flies:
+            wait_until(lambda f=fly: "_NET_WM_STATE_ABOVE" in
+                       self.desk.property_atoms(f, "_NET_WM_STATE"),
+                       what="the added ladybugs to be on top")
+        watch = RootClientMessages(self.desk.display)
+        try:
+            state = watch.atom("_NET_WM_STATE")
+            above = watch.atom("_NET_WM_STATE_ABOVE")
+            watch.start()
+            session.keys("Tab", "Tab", "space", "Return")  # uncheck, then OK
+            self.assertEqual(session.program.wait_exit(), 0)
+            self.assertEqual(self.desk.settings_values().get("OnTop"), "0")
+            # The ladybugs go away with the program, so what is checked is
+            # that each was taken off the top layer before the end.
+            removed = {window for window, data in watch.messages(state)
+                       if data[0] == 0 and above in data[1:3]}
+            self.assertEqual(removed, set(flies))
+        finally:
+            watch.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
