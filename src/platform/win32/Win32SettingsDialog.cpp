@@ -113,10 +113,18 @@ void Win32SettingsDialog::Initialise() {
   }
   HWND numberBox = GetDlgItem(dialog_, IDC_SEDFLY);
   HWND arrows = GetDlgItem(dialog_, IDC_SEDFLY_ARROWS);
-  // Attaching again after the box got its pixel size puts the arrows
-  // inside its right edge. Their steps are all 1 however long they are held;
-  // the text is ours to change (no UDS_SETBUDDYINT), so a typed 500 stays
-  // 500 until the box loses the focus.
+  // The layout gives the whole number box; its arrows take its right edge.
+  // Their steps are all 1 however long they are held, and the text is ours
+  // to change (no UDS_SETBUDDYINT), so a typed 500 stays 500 until the box
+  // loses the focus.
+  RECT box{};
+  GetWindowRect(numberBox, &box);
+  MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&box), 2);
+  const int arrowsWidth = GetSystemMetrics(SM_CXVSCROLL);
+  SetWindowPos(numberBox, nullptr, 0, 0, box.right - box.left - arrowsWidth, box.bottom - box.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(arrows, nullptr, box.right - arrowsWidth, box.top, arrowsWidth, box.bottom - box.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageA(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(numberBox), 0);
   SendMessageA(arrows, UDM_SETRANGE32, kFewestFlies, kMostFlies);
   UDACCEL singleSteps{0, 1};

@@ -1,0 +1,25 @@
+# The Windows program under Wine: the platform layer's own unit test, and
+# end-to-end cases that start the real Dotwander.scr on a virtual X server.
+if(NOT CMAKE_CROSSCOMPILING OR NOT TARGET dotwander_scr)
+  return()
+endif()
+
+add_executable(win32_platform_tests
+  ${CMAKE_CURRENT_LIST_DIR}/../wine/FirstArgumentTest.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/win32/CommandLine.cpp)
+target_include_directories(win32_platform_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/win32)
+target_link_libraries(win32_platform_tests PRIVATE GTest::gtest GTest::gtest_main dotwander_warnings)
+add_test(NAME win32_platform_tests COMMAND win32_platform_tests --gtest_brief=1)
+
+# Looks at the program's windows from inside Wine and sends it messages.
+add_executable(winprobe ${CMAKE_CURRENT_LIST_DIR}/../wine/winprobe.cpp)
+target_link_libraries(winprobe PRIVATE user32 dotwander_warnings)
+
+find_program(DOTWANDER_PYTHON3 python3 REQUIRED)
+add_test(NAME e2e_wine
+  COMMAND ${DOTWANDER_PYTHON3} -m unittest discover -s ${CMAKE_CURRENT_LIST_DIR}/../e2e
+          -p "test_wine_*.py" -v)
+set_tests_properties(e2e_wine PROPERTIES
+  TIMEOUT 420
+  RUN_SERIAL TRUE
+  ENVIRONMENT "DOTWANDER_SCR=$<TARGET_FILE:dotwander_scr>;DOTWANDER_WINPROBE=$<TARGET_FILE:winprobe>;DOTWANDER_WINE_E2E_PREFIX=${CMAKE_BINARY_DIR}/wine-e2e;DOTWANDER_WINE_ENV=${CMAKE_CURRENT_LIST_DIR}/../wine/wine-env.sh;PYTHONDONTWRITEBYTECODE=1")

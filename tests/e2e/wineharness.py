@@ -1,0 +1,304 @@
+"""Harness for end-to-end tests of Dotwander.scr under Wine on a real X server.
+
+Builds on x11harness.Desktop (Xvfb with -noreset, openbox, picom) and adds
+Wine: a prefix of the build's own with the crash dialog off, one warm
+wineserver for the whole suite, the registry of that prefix, the probe
+winprobe.exe that looks at the program's windows from inside Wine, and
+pixel reads through libX11 (the x11harness tools are built only by the
+Linux preset).
+
+Under Wine, hiding a managed window without a window manager waits two
+seconds for a state change that never comes, so every WineDesktop runs
+openbox.
+
+Environment read here (set by tests/CMakeLists.d/e2e-wine.cmake):
+    DOTWANDER_SCR               the Dotwander.scr under test
+    DOTWANDER_WINPROBE          winprobe.exe
+    DOTWANDER_WINE_E2E_PREFIX   the Wine prefix for these tests
+    DOTWANDER_WINE_ENV          tests/wine/wine-env.sh
+"""
+
+import ctypes
+import ctypes.util
+import json
+import os
+import subprocess
+import unittest
+
+from x11harness import DEFAULT_TIMEOUT, Desktop, HarnessError, wait_until
+
+SETTINGS_KEY = r"HKEY_CURRENT_USER\Software\DotwanderSaver"
+DIALOG_TITLE = "Dotwander 1.0"
+FLY_NAME_REGEX = "^frmPngFly"
+# Each case's program gets this long to do what the case expects.
+CASE_TIMEOUT = 15.0
+
+
+def required_environment(name):
+    value = os.environ.get(name)
+    if not value:
+        raise unittest.SkipTest(f"{name} is not set: run these tests through ctest")
+    return value
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+class XConnection:
+    """The few libX11 calls the tests need that no command-line tool gives."""
+
+    def __init__(self, display):
+        self._x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self._x.XOpenDisplay.restype = ctypes.c_void_p
+        self._x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self._x.XInternAtom.restype = ctypes.c_ulong
+        self._x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self._x.XGetSelectionOwner.restype = ctypes.c_ulong
+        self._x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self._x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self._x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self._x.XGetImage.restype = ctypes.POINTER(_XImage)
+        self._x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                      ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                      ctypes.c_ulong, ctypes.c_int]
+        self._x.XFree.argtypes = [ctypes.c_void_p]
+        self._x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._display = self._x.XOpenDisplay(display.encode())
+        if not self._display:
+            raise HarnessError(f"cannot open display {display}")
+
+    def close(self):
+        if self._display:
+            self._x.XCloseDisplay(self._display)
+            self._display = None
+
+    def selection_owned(self, name):
+        atom = self._x.XInternAtom(self._display, name.encode(), 0)
+        return self._x.XGetSelectionOwner(self._display, atom) != 0
+
+    def pixels(self, window, x, y, width, height):
+        """Rows of (blue, green, red, fourth byte) tuples of a window's
+        contents (the root window: the screen as shown)."""
+        if window is None:
+            window = self._x.XDefaultRootWindow(self._display)
+        all_planes, z_pixmap = 0xFFFFFFFF, 2
+        image = self._x.XGetImage(self._display, window, x, y, width, height, all_planes,
+                                  z_pixmap)
+        if not image:
+            raise HarnessError(f"cannot read the pixels of window {window:#x}")
+        try:
+            im = image.contents
+            if im.bits_per_pixel != 32:
+                raise HarnessError(f"unexpected {im.bits_per_pixel} bits a pixel")
+            raw = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+            return [[tuple(raw[row * im.bytes_per_line + 4 * col:
+                               row * im.bytes_per_line + 4 * col + 4])
+                     for col in range(im.width)] for row in range(im.height)]
+        finally:
+            self._x.XFree(im.data)
+            self._x.XFree(image)
+
+
+class WineDesktop(Desktop):
+    """A virtual desktop with openbox (and picom on request) and a warm Wine."""
+
+    def __init__(self, compositor=False):
+        super().__init__(width=1280, height=1024, compositor=False, window_manager=True)
+        self._want_wine_compositor = compositor
+        self.scr = required_environment("DOTWANDER_SCR")
+        self.winprobe = required_environment("DOTWANDER_WINPROBE")
+        self.prefix = required_environment("DOTWANDER_WINE_E2E_PREFIX")
+        self.wine_env_script = required_environment("DOTWANDER_WINE_ENV")
+        self.x = None
+        self._sink = None
+        self._pressed_keys = set()
+
+    def _start(self):
+        super()._start()
+        self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEARCH="win64",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        # The prefix is built once (about half a minute) and kept.
+        subprocess.run(["sh", "-c", '. "$1" && dotwander_wine_prefix_ready', "sh",
+                        self.wine_env_script],
+                       env=dict(self.env, DOTWANDER_WINEPREFIX=self.prefix), check=True,
+                       timeout=180, stdin=subprocess.DEVNULL, capture_output=True)
+        # A server left over from another display would put our windows
+        # there; a warm one makes every case start in well under a second.
+        quiet = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL,
+                 "stderr": subprocess.DEVNULL}
+        subprocess.run(["wineserver", "-k"], env=self.env, check=False, timeout=30, **quiet)
+        # The server stays behind as a daemon holding its output open: no pipes.
+        subprocess.run(["wineserver", "-p"], env=self.env, check=True, timeout=30, **quiet)
+        # The first program of a server may bring the prefix up to date
+        # (new fonts, a newer Wine) and take long; let it happen here.
+        subprocess.run(["wine", "reg", "query", r"HKEY_CURRENT_USER\Software"], env=self.env,
+                       check=True, timeout=180, **quiet)
+        self.x = XConnection(self.display)
+        self._sink = subprocess.Popen(["wine", self.winprobe, "sink"], env=self.env,
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, start_new_session=True)
+        if not self._sink.stdout.readline().startswith(b"ready"):
+            raise HarnessError("the key sink did not start")
+        if self._want_wine_compositor:
+            self.start_compositor()
+
+    def close(self):
+        if self._sink is not None:
+            self._sink.kill()
+            self._sink.wait(timeout=5)
+            self._sink.stdout.close()
+            self._sink = None
+        if self.x is not None:
+            if self._xvfb is not None:
+                for program in self._programs:
+                    program.kill()
+                subprocess.run(["wineserver", "-k"], env=self.env, check=False, timeout=30,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+            self.x.close()
+            self.x = None
+        super().close()
+
+    def compositor_running(self):
+        return self.x is not None and self.x.selection_owned("_NET_WM_CM_S0")
+
+    # --- the program -------------------------------------------------------
+    def start_scr(self, *args, debug=None):
+        """Starts Dotwander.scr with the arguments; `debug` adds Wine debug
+        channels (for example "trace+msgbox" to see message-box texts)."""
+        extra = {"WINEDEBUG": f"-all,{debug}"} if debug else None
+        return self.start("wine", self.scr, *args, extra_env=extra)
+
+    def wine(self, *args, timeout=30):
+        return self.run(["wine", *args], timeout=timeout)
+
+    # --- the registry --------------------------------------------------------
+    def reset_settings(self, values=None):
+        """Deletes the settings key, then stores `values`: name -> int
+        (REG_DWORD), str (REG_SZ) or bytes (REG_DWORD data of that length).
+        The key is left absent when there are none."""
+        lines = ["REGEDIT4", "", f"[-{SETTINGS_KEY}]", ""]
+        if values:
+            lines.append(f"[{SETTINGS_KEY}]")
+            for name, value in values.items():
+                if isinstance(value, int):
+                    lines.append(f'"{name}"=dword:{value & 0xFFFFFFFF:08x}')
+                elif isinstance(value, bytes):
+                    lines.append(f'"{name}"=hex(4):' + ",".join(f"{b:02x}" for b in value))
+                else:
+                    lines.append(f'"{name}"="{value}"')
+        path = os.path.join(self.workdir, "settings.reg")
+        with open(path, "w", encoding="ascii", newline="\r\n") as f:
+            f.write("\n".join(lines) + "\n")
+        self.wine("regedit", "/S", path)
+
+    def settings(self):
+        """The stored values as name -> (type, value), or None without the key."""
+        result = self.run(["wine", "reg", "query", SETTINGS_KEY], check=False, timeout=30)
+        if result.returncode != 0:
+            return None
+        values = {}
+        for line in result.stdout.splitlines():
+            parts = line.split()
+            if len(parts) == 3 and parts[1].startswith("REG_"):
+                name, kind, text = parts
+                values[name] = (kind, int(text, 16) if kind == "REG_DWORD" else text)
+        return values
+
+    def dword_settings(self):
+        """The stored REG_DWORD values as name -> int."""
+        return {name: value for name, (kind, value) in (self.settings() or {}).items()
+                if kind == "REG_DWORD"}
+
+    # --- looking from inside Wine --------------------------------------------
+    def probe(self, *args):
+        """winprobe.exe's answer, one dict per line."""
+        out = self.wine(self.winprobe, *args).stdout
+        return [json.loads(line) for line in out.splitlines() if line.startswith("{")]
+
+    def flies(self):
+        """Every ladybug window, visible or hidden, as winprobe sees it."""
+        return [w for w in self.probe("windows", "frmPngFly") if w["class"] == "TFlyWindow"]
+
+    def dialog(self):
+        """The settings dialog and its controls: (dialog dict, {id: control})."""
+        lines = self.probe("dialog", DIALOG_TITLE)
+        if not lines:
+            raise HarnessError("the settings dialog does not exist")
+        return lines[0], {line["control"]: line for line in lines[1:]}
+
+    def send_message(self, title, message):
+        return self.probe("send", title, str(message))
+
+    # --- X side -----------------------------------------------------------------
+    def wait_visible(self, name_regex, count=1, timeout=CASE_TIMEOUT):
+        return self.wait_for_windows(name_regex, count, timeout=timeout)
+
+    def key(self, name_regex, *keys):
+        """Sends keys to the visible X window so named: under Wine, keys reach
+        a program only through its own windows. The window is looked up
+        afresh, since Wine may replace a new window's X id."""
+        windows = wait_until(lambda: self.search(name_regex, only_visible=True),
+                             CASE_TIMEOUT, what=f"a window named {name_regex}")
+        self._pressed_keys.update(keys)
+        focused = self.xdotool("getwindowfocus", check=False).strip()
+        if focused == str(windows[0]):
+            # xdotool would use XTEST here and, when the press closes the
+            # window, fail before the release, leaving the key down in X.
+            self.xdotool("key", *keys)
+        else:
+            self.xdotool("key", "--window", windows[0], *keys)
+
+    def release_keys(self):
+        """Releases every key sent so far through the key sink: a key that
+        ended a program is otherwise held down for the programs after it."""
+        if self._pressed_keys:
+            sink = wait_until(lambda: self.search("^winprobe key sink$"), CASE_TIMEOUT,
+                              what="the key sink's window")
+            self.xdotool("keyup", "--window", sink[0], *sorted(self._pressed_keys))
+            self._pressed_keys.clear()
+
+    def pixels(self, x, y, width, height, window=None):
+        return self.x.pixels(window, x, y, width, height)
+
+
+class WineTestCase(unittest.TestCase):
+    """One WineDesktop for all cases of a class; every case's programs are
+    killed when it ends, whatever happened."""
+
+    compositor = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desk = WineDesktop(compositor=cls.compositor)
+        cls.desk.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desk.close()
+
+    def tearDown(self):
+        for program in self.desk._programs:
+            program.kill()
+        self.desk._programs.clear()
+        self.desk.release_keys()
+
+    def start(self, *args, settings=None, debug=None):
+        """Resets the settings, starts the program and returns it."""
+        self.desk.reset_settings(settings)
+        return self.desk.start_scr(*args, debug=debug)
+
+    def assert_exit(self, program, code, timeout=CASE_TIMEOUT):
+        exit_code = program.wait_exit(timeout=timeout)
+        self.desk.release_keys()
+        self.assertEqual(exit_code, code, program.stderr()[-2000:])
+
+
+__all__ = ["CASE_TIMEOUT", "DEFAULT_TIMEOUT", "DIALOG_TITLE", "FLY_NAME_REGEX", "HarnessError",
+           "WineDesktop", "WineTestCase", "wait_until"]

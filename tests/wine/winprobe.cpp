@@ -1,0 +1,175 @@
+// A look from outside at the windows of a program running under the same
+// Wine server, for the end-to-end tests: what X cannot tell (extended
+// styles, owners, class styles, dialog geometry in client coordinates, the
+// keyboard focus) and sending a window message.
+//
+//   winprobe windows <title prefix>     every top-level window so titled
+//   winprobe dialog <exact title>       the dialog, its controls and focus
+//   winprobe send <exact title> <msg>   SendMessage(msg, 0, 0) to it
+//   winprobe sink                       a window "winprobe key sink" that
+//                                       takes key releases, until killed
+//
+// Prints one JSON object per line.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string Hex(unsigned long long value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "\"0x%llx\"", value);
+  return buffer;
+}
+
+std::string TextOf(HWND window) {
+  char buffer[512] = {};
+  DWORD_PTR length = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer),
+                      SMTO_ABORTIFHUNG, 2000, &length);
+  return std::string(buffer, std::strlen(buffer));
+}
+
+std::string ClassOf(HWND window) {
+  char buffer[256] = {};
+  GetClassNameA(window, buffer, sizeof buffer);
+  return buffer;
+}
+
+std::string Rect(const RECT& r) {
+  return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+         std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + "]";
+}
+
+std::string OwnerOf(HWND window) {
+  HWND owner = GetWindow(window, GW_OWNER);
+  if (owner == nullptr) return "\"none\"";
+  if (owner == GetDesktopWindow()) return "\"desktop\"";
+  char title[256] = {};
+  GetWindowTextA(owner, title, sizeof title);
+  return Quoted(title);
+}
+
+struct Search {
+  std::string prefix;
+};
+
+BOOL CALLBACK PrintIfTitled(HWND window, LPARAM context) {
+  const auto* search = reinterpret_cast<const Search*>(context);
+  char title[256] = {};
+  GetWindowTextA(window, title, sizeof title);
+  if (std::strncmp(title, search->prefix.c_str(), search->prefix.size()) != 0) return TRUE;
+  RECT bounds{};
+  GetWindowRect(window, &bounds);
+  std::printf(
+      "{\"hwnd\": %s, \"title\": %s, \"class\": %s, \"visible\": %d, \"style\": %s, "
+      "\"exstyle\": %s, \"classstyle\": %s, \"owner\": %s, \"rect\": %s}\n",
+      Hex(reinterpret_cast<ULONG_PTR>(window)).c_str(), Quoted(title).c_str(),
+      Quoted(ClassOf(window)).c_str(), IsWindowVisible(window) ? 1 : 0,
+      Hex(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE))).c_str(),
+      Hex(static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE))).c_str(),
+      Hex(GetClassLongA(window, GCL_STYLE)).c_str(), OwnerOf(window).c_str(), Rect(bounds).c_str());
+  return TRUE;
+}
+
+BOOL CALLBACK PrintControl(HWND control, LPARAM dialogHandle) {
+  HWND dialog = reinterpret_cast<HWND>(dialogHandle);
+  RECT bounds{};
+  GetWindowRect(control, &bounds);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bounds), 2);
+  const LRESULT check = SendMessageA(control, BM_GETCHECK, 0, 0);
+  std::printf(
+      "{\"control\": %d, \"class\": %s, \"text\": %s, \"visible\": %d, \"style\": %s, "
+      "\"rect\": %s, \"checked\": %d}\n",
+      GetDlgCtrlID(control), Quoted(ClassOf(control)).c_str(), Quoted(TextOf(control)).c_str(),
+      IsWindowVisible(control) ? 1 : 0,
+      Hex(static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE))).c_str(), Rect(bounds).c_str(),
+      check == BST_CHECKED ? 1 : 0);
+  return TRUE;
+}
+
+int PrintDialog(const char* title) {
+  HWND dialog = FindWindowA(nullptr, title);
+  if (dialog == nullptr) return 2;
+  RECT frame{};
+  RECT client{};
+  GetWindowRect(dialog, &frame);
+  GetClientRect(dialog, &client);
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread);
+  const std::string focus = thread.hwndFocus == dialog ? "\"dialog\""
+                            : thread.hwndFocus == nullptr
+                                ? "null"
+                                : std::to_string(GetDlgCtrlID(thread.hwndFocus));
+  std::printf(
+      "{\"dialog\": %s, \"visible\": %d, \"rect\": %s, \"client\": %s, \"style\": %s, "
+      "\"owner\": %s, \"focus\": %s}\n",
+      Quoted(title).c_str(), IsWindowVisible(dialog) ? 1 : 0, Rect(frame).c_str(),
+      Rect(client).c_str(), Hex(static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE))).c_str(),
+      OwnerOf(dialog).c_str(), focus.c_str());
+  EnumChildWindows(dialog, &PrintControl, reinterpret_cast<LPARAM>(dialog));
+  return 0;
+}
+
+int Send(const char* title, const char* message) {
+  HWND window = FindWindowA(nullptr, title);
+  if (window == nullptr) return 2;
+  DWORD_PTR result = 0;
+  const LRESULT sent =
+      SendMessageTimeoutA(window, static_cast<UINT>(std::strtoul(message, nullptr, 0)), 0, 0,
+                          SMTO_NORMAL, 5000, &result);
+  std::printf("{\"sent\": %d, \"result\": %llu}\n", sent != 0 ? 1 : 0,
+              static_cast<unsigned long long>(result));
+  return sent != 0 ? 0 : 3;
+}
+
+// Wine drops the release of a key whose window went away with the press
+// (a key that ends the program), and then holds the key down for every
+// program that follows. A release sent here sets the key's state right.
+int KeySink() {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = &DefWindowProcA;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "WinprobeKeySink";
+  RegisterClassA(&windowClass);
+  if (CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, windowClass.lpszClassName,
+                      "winprobe key sink", WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, nullptr, nullptr,
+                      windowClass.hInstance, nullptr) == nullptr) {
+    return 2;
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "windows") == 0) {
+    Search search{argv[2]};
+    EnumWindows(&PrintIfTitled, reinterpret_cast<LPARAM>(&search));
+    return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "dialog") == 0) return PrintDialog(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "send") == 0) return Send(argv[2], argv[3]);
+  if (argc == 2 && std::strcmp(argv[1], "sink") == 0) return KeySink();
+  std::fprintf(stderr,
+               "usage: winprobe windows <prefix> | dialog <title> | send <title> <msg> | sink\n");
+  return 64;
+}
