@@ -1,0 +1,76 @@
+"""The Debian package: built by CPack from the build tree, installed with
+apt, run from where it installed, and removed again."""
+
+import glob
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from x11harness import Desktop, wait_until
+
+PACKAGE = "dotwander"
+
+
+def installed_version():
+    query = subprocess.run(["dpkg-query", "-W", "-f=${Status} ${Version}", PACKAGE],
+                           capture_output=True, text=True, check=False)
+    fields = query.stdout.split()
+    return fields[-1] if query.returncode == 0 and "installed" in fields[:3] else None
+
+
+@unittest.skipUnless(os.geteuid() == 0 and shutil.which("apt-get"),
+                     "installing a package needs root and apt")
+class DebianPackage(unittest.TestCase):
+    def setUp(self):
+        if installed_version() is not None:
+            self.skipTest(f"{PACKAGE} is installed already; the test would replace it")
+        self.workdir = tempfile.mkdtemp(prefix="dotwander-deb-")
+        self.addCleanup(shutil.rmtree, self.workdir, ignore_errors=True)
+
+    def run_checked(self, *args, timeout=300):
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        result = subprocess.run(args, capture_output=True, text=True, timeout=timeout,
+                                env=env, stdin=subprocess.DEVNULL, check=False)
+        self.assertEqual(result.returncode, 0, f"{args}:\n{result.stdout}\n{result.stderr}")
+        return result.stdout
+
+    def test_builds_installs_runs_and_removes(self):
+        build_dir = os.environ["DOTWANDER_BUILD_DIR"]
+        self.run_checked("cpack", "--config", os.path.join(build_dir, "CPackConfig.cmake"),
+                         "-B", self.workdir)
+        (deb,) = glob.glob(os.path.join(self.workdir, f"{PACKAGE}_*.deb"))
+        fields = self.run_checked("dpkg-deb", "-f", deb, "Package", "Version", "Depends")
+        self.assertIn("Version: 1.0.0", fields)
+        self.assertIn("libqt6widgets6", fields)
+
+        self.addCleanup(subprocess.run, ["dpkg", "--purge", PACKAGE], capture_output=True,
+                        check=False)
+        self.run_checked("apt-get", "install", "-y", "--no-install-recommends", deb)
+        self.assertEqual(installed_version(), "1.0.0")
+        for path in ("/usr/share/applications/dotwander.desktop",
+                     "/usr/share/icons/hicolor/48x48/apps/dotwander.png",
+                     "/usr/share/icons/hicolor/16x16/apps/dotwander.png"):
+            self.assertTrue(os.path.isfile(path), path)
+        self.assertEqual(self.run_checked("/usr/bin/dotwander", "--version", timeout=30),
+                         "Dotwander 1.0.0\n")
+
+        # The installed program shows its dialog with the installed icon.
+        with Desktop() as desk:
+            program = desk.start("dotwander", "/c")
+            (dialog,) = desk.wait_for_windows("^Dotwander 1.0$", 1)
+            icon = desk.run(["xprop", "-id", dialog, "_NET_WM_ICON"]).stdout
+            self.assertIn("Icon (48 x 48)", icon)
+            wait_until(lambda: desk.xdotool("getwindowfocus").strip() == str(dialog),
+                       what="the dialog to take the focus")
+            desk.xdotool("key", "Return")
+            self.assertEqual(program.wait_exit(), 0)
+
+        self.run_checked("apt-get", "remove", "-y", PACKAGE)
+        self.assertIsNone(installed_version())
+        self.assertFalse(os.path.exists("/usr/bin/dotwander"))
+
+
+if __name__ == "__main__":
+    unittest.main()
