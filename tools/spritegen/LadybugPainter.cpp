@@ -25,6 +25,9 @@ constexpr Rgb kWhite = {1.0, 1.0, 1.0};
 // The shell (both wing cases together) around the model's origin.
 constexpr double kShellHalfLength = 9.4;
 constexpr double kShellHalfWidth = 8.2;
+// The middle of shell and head together: the point that stays where the
+// placement puts it, whichever way the bug faces.
+constexpr double kBodyCentreX = 1.0;
 // Head and the plate behind it, partly under the shell's front edge.
 constexpr Vec2 kHeadCentre = {9.6, 0.0};
 constexpr double kHeadHalfLength = 3.6;
@@ -39,13 +42,13 @@ struct Spot {
 // Seven spots, mirror-symmetric about the centre line so that they never
 // pull the drawn body off its axis.
 constexpr std::array<Spot, 7> kSpots = {{
-    {{6.9, 0.0}, 1.7},
-    {{3.2, 4.8}, 1.45},
-    {{3.2, -4.8}, 1.45},
-    {{-1.7, 3.1}, 1.65},
-    {{-1.7, -3.1}, 1.65},
-    {{-5.7, 4.6}, 1.3},
-    {{-5.7, -4.6}, 1.3},
+    {{6.9, 0.0}, 1.6},
+    {{3.2, 4.8}, 1.35},
+    {{3.2, -4.8}, 1.35},
+    {{-1.7, 3.2}, 1.5},
+    {{-1.7, -3.2}, 1.5},
+    {{-5.7, 4.6}, 1.2},
+    {{-5.7, -4.6}, 1.2},
 }};
 constexpr double kSeamHalfWidth = 0.32;
 
@@ -78,7 +81,8 @@ class Scene {
   PremulColor At(double sx, double sy) const {
     const Vec2 offset = {(sx - placement_.centreX) / placement_.scale,
                          (sy - placement_.centreY) / placement_.scale};
-    const Vec2 p = {offset.x * cos_ + offset.y * sin_, -offset.x * sin_ + offset.y * cos_};
+    const Vec2 p = {kBodyCentreX + offset.x * cos_ + offset.y * sin_,
+                    -offset.x * sin_ + offset.y * cos_};
     PremulColor colour;
     if (OnLimb(p)) colour.Under(Opaque(kLimbDark));
     if (EllipseRadius(p, kHeadCentre, kHeadHalfLength, kHeadHalfWidth) < 1.0) {
@@ -118,7 +122,7 @@ class Scene {
 
   PremulColor Shell(Vec2 p, Vec2 screenOffset, double radius) const {
     // A dome: full colour on top, darker towards the rim.
-    const double rim = 1.0 - 0.30 * SmoothStep(0.62, 1.0, radius);
+    const double rim = 1.0 - 0.24 * SmoothStep(0.74, 1.0, radius);
     PremulColor colour = Opaque({kShellRed.r * rim, kShellRed.g * rim, kShellRed.b * rim});
     for (const Spot& spot : kSpots) {
       if (Length(p - spot.centre) < spot.radius * placement_.spotScale) colour = Opaque(kSpotBlack);

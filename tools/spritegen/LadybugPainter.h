@@ -8,7 +8,7 @@ namespace dotwander::spritegen {
 
 struct Placement {
   int width = 40, height = 40;        // the image's size in pixels
-  double centreX = 21, centreY = 19;  // the shell's centre, in pixels
+  double centreX = 21, centreY = 19;  // the body's centre (shell and head), in pixels
   double facingDegrees = 0;           // clockwise from due right, y down
   double scale = 1;                   // pixels per unit of the bug's model
   double minStrokePixels = 0;         // legs and antennae never thinner
