@@ -58,9 +58,9 @@ __m128i ComposeTwoPixels(__m128i pixels, __m128i shade) {
   const __m128i factor =
       _mm_or_si128(_mm_and_si128(alpha, colourLanes), _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
   const __m128i product = _mm_mullo_epi16(pixels, factor);
-  // t div 255 == (t + 1 + t div 256) div 256 for every t up to 255 * 255.
-  const __m128i quotient = _mm_srli_epi16(
-      _mm_add_epi16(_mm_add_epi16(product, _mm_set1_epi16(1)), _mm_srli_epi16(product, 8)), 8);
+  // t div 255 == (t * 0x8081) div 2^23 for every 16-bit t.
+  const __m128i quotient =
+      _mm_srli_epi16(_mm_mulhi_epu16(product, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
   constexpr int kSwapRedBlue = 0xc6;  // _MM_SHUFFLE(3, 0, 1, 2)
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(quotient, kSwapRedBlue), kSwapRedBlue);
 }

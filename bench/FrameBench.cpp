@@ -1,0 +1,183 @@
+// Times, over the real sprite set, what a ladybug's redraw costs: our PNG
+// decode, libspng's decode of the same files, zlib's bare inflate of their
+// image data (the floor any decoder stands on), and the whole composition.
+// Each iteration handles the next of the 300 frames, in turn.
+#include <benchmark/benchmark.h>
+#include <spng.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <map>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "FrameCompositor.h"
+#include "FramePng.h"
+#include "SpriteSet.h"
+
+namespace {
+
+using dotwander::FramePng;
+
+struct Frame {
+  std::string name;
+  std::span<const std::uint8_t> file;
+  std::vector<std::uint8_t> imageData;  // the IDAT chunks' data, joined
+  std::size_t inflatedBytes = 0;        // height * (1 + width * 4)
+};
+
+std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
+}
+
+Frame ReadFrame(const std::string& name) {
+  Frame frame{name, dotwander::FindSprite(name), {}, 0};
+  for (std::size_t at = 8; at + 12 <= frame.file.size();) {
+    const std::uint8_t* chunk = frame.file.data() + at;
+    const std::uint32_t length = ReadBigEndian32(chunk);
+    const std::string type(reinterpret_cast<const char*>(chunk + 4), 4);
+    if (type == "IHDR") {
+      frame.inflatedBytes = std::size_t{ReadBigEndian32(chunk + 12)} *
+                            (1 + 4 * std::size_t{ReadBigEndian32(chunk + 8)});
+    } else if (type == "IDAT") {
+      frame.imageData.insert(frame.imageData.end(), chunk + 8, chunk + 8 + length);
+    }
+    at += 12 + std::size_t{length};
+  }
+  return frame;
+}
+
+const std::vector<Frame>& Frames() {
+  static const std::vector<Frame> frames = [] {
+    std::vector<Frame> all;
+    for (const char* suffix : {"", "sml"}) {
+      for (int direction = 1; direction <= 15; ++direction) {
+        for (int number = 1; number <= 10; ++number) {
+          all.push_back(
+              ReadFrame(std::to_string(direction) + "_" + std::to_string(number) + suffix));
+        }
+      }
+    }
+    return all;
+  }();
+  return frames;
+}
+
+void Decode(benchmark::State& state) {
+  FramePng png;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    png.Load(Frames()[i].file);
+    benchmark::DoNotOptimize(png.Row(0).data());
+    i = (i + 1) % Frames().size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void Spng(benchmark::State& state) {
+  std::vector<std::uint8_t> out(40 * 40 * 4);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Frame& frame = Frames()[i];
+    spng_ctx* ctx = spng_ctx_new(0);
+    spng_set_png_buffer(ctx, frame.file.data(), frame.file.size());
+    std::size_t size = 0;
+    spng_decoded_image_size(ctx, SPNG_FMT_PNG, &size);
+    if (size > out.size() || spng_decode_image(ctx, out.data(), size, SPNG_FMT_PNG, 0) != 0) {
+      state.SkipWithError("libspng failed");
+    }
+    spng_ctx_free(ctx);
+    benchmark::DoNotOptimize(out.data());
+    i = (i + 1) % Frames().size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void Inflate(benchmark::State& state) {
+  z_stream stream{};
+  inflateInit(&stream);
+  std::vector<std::uint8_t> out(40 * 41 * 4);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Frame& frame = Frames()[i];
+    inflateReset(&stream);
+    stream.next_in = const_cast<Bytef*>(frame.imageData.data());
+    stream.avail_in = static_cast<uInt>(frame.imageData.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(frame.inflatedBytes);
+    if (inflate(&stream, Z_FINISH) != Z_STREAM_END) state.SkipWithError("inflate failed");
+    benchmark::DoNotOptimize(out.data());
+    i = (i + 1) % Frames().size();
+  }
+  inflateEnd(&stream);
+  state.SetItemsProcessed(state.iterations());
+}
+
+// A third of the ladybugs each have no shade, BLACK1 or BLACK2.
+void Composition(benchmark::State& state) {
+  dotwander::ShadeOverlay shades[3];
+  shades[1].Load("black1");
+  shades[2].Load("black2");
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const dotwander::FrameImageView view = dotwander::ComposeFrame(Frames()[i].name, shades[i % 3]);
+    benchmark::DoNotOptimize(view.pixels);
+    i = (i + 1) % Frames().size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// Prints, after the table, how the figures compare: by CPU time, which a
+// busy machine disturbs less than wall time, and by the median when the
+// benchmarks are repeated.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const std::string name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Iteration && !median_.count(name)) {
+        perFrame_[name] = run.GetAdjustedCPUTime();
+      } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        perFrame_[name] = run.GetAdjustedCPUTime();
+        median_[name] = true;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto ratio = [&](const char* a, const char* b, const char* goal) {
+      if (perFrame_.count(a) && perFrame_.count(b)) {
+        std::printf("  %-11s / %-7s = %.2f   (%s)\n", a, b, perFrame_[a] / perFrame_[b], goal);
+      }
+    };
+    std::printf("Ratios of CPU time per frame:\n");
+    ratio("spng", "decode", "at least 1.7");
+    ratio("decode", "inflate", "at most 1.25");
+    ratio("composition", "inflate", "at most 1.4");
+  }
+
+ private:
+  std::map<std::string, double> perFrame_;
+  std::map<std::string, bool> median_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::RegisterBenchmark("decode", Decode);
+  benchmark::RegisterBenchmark("spng", Spng);
+  benchmark::RegisterBenchmark("inflate", Inflate);
+  benchmark::RegisterBenchmark("composition", Composition);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Frames();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
