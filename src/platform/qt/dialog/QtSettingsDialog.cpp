@@ -1,13 +1,15 @@
 #include "QtSettingsDialog.h"
 
 #include "FrmMainWindow.h"
-#include "TaskbarEntry.h"
+#include "X11WindowHints.h"
 #include "ui_frmMain.h"
 
 namespace dotwander {
 
 QtSettingsDialog::QtSettingsDialog(SettingsDialogEvents& events)
-    : events_(events), window_(std::make_unique<FrmMainWindow>(events)) {}
+    : events_(events), window_(std::make_unique<FrmMainWindow>(events)) {
+  AskForTitleBarWithoutButtons(*window_);
+}
 
 QtSettingsDialog::~QtSettingsDialog() = default;
 

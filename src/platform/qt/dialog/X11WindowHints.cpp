@@ -1,4 +1,4 @@
-#include "TaskbarEntry.h"
+#include "X11WindowHints.h"
 
 #include <xcb/xcb.h>
 
@@ -61,12 +61,16 @@ void AskWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_ato
                  reinterpret_cast<const char*>(&message));
 }
 
+xcb_connection_t* X11Connection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 }  // namespace
 
 void SkipTaskbar(QWidget& window) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr) return;
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return;
   const auto id = static_cast<xcb_window_t>(window.winId());
   const xcb_atom_t state = InternAtom(connection, "_NET_WM_STATE");
   const xcb_atom_t skipTaskbar = InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
@@ -79,6 +83,25 @@ void SkipTaskbar(QWidget& window) {
     xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1,
                         &skipTaskbar);
   if (window.isVisible()) AskWindowManager(connection, id, state, skipTaskbar);
+  xcb_flush(connection);
+}
+
+void AskForTitleBarWithoutButtons(QWidget& window) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return;
+  const xcb_atom_t motifHints = InternAtom(connection, "_MOTIF_WM_HINTS");
+  if (motifHints == XCB_ATOM_NONE) return;
+  enum : std::uint32_t {
+    kHintFunctions = 1,
+    kHintDecorations = 2,
+    kFunctionMove = 4,
+    kDecorationBorder = 2,
+    kDecorationTitle = 8,
+  };
+  const std::uint32_t hints[5] = {kHintFunctions | kHintDecorations, kFunctionMove,
+                                  kDecorationBorder | kDecorationTitle, 0, 0};
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motifHints, motifHints, 32, 5, hints);
   xcb_flush(connection);
 }
 
