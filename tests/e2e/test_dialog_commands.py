@@ -18,6 +18,7 @@ DIALOG_ORIGIN = (593, 401)
 # Points inside the dialog, relative to its client area.
 EMPTY_SPOT = (150, 40)  # inside the group box, on no control
 NUMBER_BOX = (136 + 12, 84 + 11)  # the text of sedFly
+UP_ARROW, DOWN_ARROW = (136 + 41, 84 + 6), (136 + 41, 84 + 16)
 HOME_PAGE_LINK = (8 + 30, 144 + 6)
 # The context menu's items as counted by the Down key (separators skipped).
 SETTINGS, ADD, ADD_FIVE, CLOSE_ALL, ABOUT, EXIT = range(1, 7)
@@ -48,6 +49,13 @@ class DialogSession:
 
     def type(self, text):
         self.desk.xdotool("type", "--delay", "30", text)
+
+    def type_into_box(self, text, *keys):
+        self.click(NUMBER_BOX)
+        self.keys("ctrl+a")
+        self.type(text)
+        if keys:
+            self.keys(*keys)
 
     def menus(self):
         """The open popup menus: Qt names them after the program (a name
@@ -207,22 +215,30 @@ class DialogWithoutWindowManager(unittest.TestCase):
         for leave_first, saved in ((False, "500"), (True, "99")):
             with self.subTest(leave_first=leave_first):
                 session = self.start()
-                session.click(NUMBER_BOX)
-                session.keys("ctrl+a")
-                session.type("5x0a0")
-                if leave_first:
-                    session.keys("Tab")
+                session.type_into_box("5x0a0", *(["Tab"] if leave_first else []))
                 session.keys("Return")
                 self.assert_ends(session, 0, Flies=saved)
 
     def test_the_arrows_step_within_the_limits(self):
-        session = self.start()
-        session.click(NUMBER_BOX)
-        session.keys("ctrl+a")
-        session.type("98")
-        session.keys("Up", "Up", "Up")
-        session.keys("Return")
-        self.assert_ends(session, 0, Flies="99")
+        def hold_up(session):
+            # After 400 ms the held button repeats every 100 ms: about a
+            # dozen steps in 1.5 s, counted loosely for a busy machine.
+            session.desk.xdotool("mousemove", *session.at(UP_ARROW), "mousedown", "1",
+                                 "sleep", "1.5", "mouseup", "1")
+
+        cases = (
+            ("one click down", lambda s: s.click(DOWN_ARROW), range(4, 5)),
+            ("held up", hold_up, range(9, 40)),
+            ("Up past the limit", lambda s: s.type_into_box("98", "Up", "Up", "Up"), range(99, 100)),
+            ("Down past the limit", lambda s: s.type_into_box("2", "Down", "Down"), range(1, 2)),
+        )
+        for name, act, expected in cases:
+            with self.subTest(name):
+                session = self.start()
+                act(session)
+                session.keys("Return")
+                self.assertEqual(session.program.wait_exit(), 0)
+                self.assertIn(int(self.desk.settings_values()["Flies"]), expected)
 
     def test_tab_reaches_the_hidden_button1_and_space_adds_a_ladybug(self):
         session = self.start()
