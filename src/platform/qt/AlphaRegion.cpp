@@ -1,55 +1,55 @@
 #include "AlphaRegion.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace dotwander {
-namespace {
 
-bool SameRuns(const xcb_rectangle_t* a, const xcb_rectangle_t* b, std::size_t count) {
-  return std::equal(a, a + count, b, [](const xcb_rectangle_t& x, const xcb_rectangle_t& y) {
-    return x.x == y.x && x.width == y.width;
-  });
-}
-
-}  // namespace
-
-void BuildAlphaRegion(const FrameImageView& image, std::uint8_t minimumAlpha,
-                      std::vector<xcb_rectangle_t>& rectangles) {
-  rectangles.clear();
-  std::size_t bandStart = 0;  // the rectangles of the band the next row may extend
-  std::size_t bandCount = 0;
+void AlphaMask::Build(const FrameImageView& image, std::uint8_t minimumAlpha) {
+  width_ = image.width;
+  height_ = image.height;
+  words_ = (image.width + 63) / 64;
+  bits_.assign(static_cast<std::size_t>(words_) * image.height, 0);
+  const std::uint8_t* alpha = image.pixels + 3;
   for (int y = 0; y < image.height; ++y) {
-    const std::uint8_t* alpha = image.pixels + static_cast<std::size_t>(y) * image.width * 4 + 3;
-    const std::size_t rowStart = rectangles.size();
-    for (int x = 0; x < image.width;) {
-      if (alpha[x * 4] < minimumAlpha) {
-        ++x;
-        continue;
-      }
-      const int runStart = x;
-      while (x < image.width && alpha[x * 4] >= minimumAlpha) ++x;
-      rectangles.push_back({static_cast<std::int16_t>(runStart), static_cast<std::int16_t>(y),
-                            static_cast<std::uint16_t>(x - runStart), 1});
-    }
-    const std::size_t rowCount = rectangles.size() - rowStart;
-    const bool extendsBand = rowCount > 0 && rowCount == bandCount &&
-                             rectangles[bandStart].y + rectangles[bandStart].height == y &&
-                             SameRuns(&rectangles[bandStart], &rectangles[rowStart], rowCount);
-    if (extendsBand) {
-      for (std::size_t i = 0; i < bandCount; ++i) ++rectangles[bandStart + i].height;
-      rectangles.resize(rowStart);
-    } else {
-      bandStart = rowStart;
-      bandCount = rowCount;
+    std::uint64_t* row = &bits_[static_cast<std::size_t>(y) * words_];
+    for (int x = 0; x < image.width; ++x, alpha += 4) {
+      row[x / 64] |= std::uint64_t{*alpha >= minimumAlpha} << (x % 64);
     }
   }
 }
 
-bool SameRegion(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb_rectangle_t>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const xcb_rectangle_t& x, const xcb_rectangle_t& y) {
-                      return x.x == y.x && x.y == y.y && x.width == y.width && x.height == y.height;
-                    });
+void AlphaMask::ToRectangles(std::vector<xcb_rectangle_t>& rectangles) const {
+  rectangles.clear();
+  std::size_t bandStart = 0;  // the rectangles of the band a row may extend
+  int bandRow = -1;           // the last row of that band
+  for (int y = 0; y < height_; ++y) {
+    const std::uint64_t* row = Row(y);
+    if (bandRow == y - 1 && bandRow >= 0 && std::equal(row, row + words_, Row(bandRow))) {
+      for (std::size_t i = bandStart; i < rectangles.size(); ++i) ++rectangles[i].height;
+      bandRow = y;
+      continue;
+    }
+    const std::size_t rowStart = rectangles.size();
+    for (int x = 0; x < width_;) {
+      const std::uint64_t word = row[x / 64] >> (x % 64);
+      if (word == 0) {  // nothing more in this word
+        x = (x / 64 + 1) * 64;
+        continue;
+      }
+      x += std::countr_zero(word);
+      const int runStart = x;
+      while (x < width_ && (row[x / 64] >> (x % 64)) & 1) ++x;
+      rectangles.push_back({static_cast<std::int16_t>(runStart), static_cast<std::int16_t>(y),
+                            static_cast<std::uint16_t>(x - runStart), 1});
+    }
+    if (rectangles.size() > rowStart) {
+      bandStart = rowStart;
+      bandRow = y;
+    } else {
+      bandRow = -1;  // an empty row ends every band
+    }
+  }
 }
 
 }  // namespace dotwander

@@ -1,8 +1,9 @@
-// The region of a frame whose alpha reaches a threshold, as rectangles an X
-// shape request takes. Runs of one row become one rectangle each, and rows
-// whose runs are all the same as the row above extend that row's
-// rectangles, which keeps the list YX-banded and short (a ladybug is some
-// 30 rectangles, not 1,600 pixels).
+// The part of a frame whose alpha reaches a threshold, as one bit a pixel,
+// and as the rectangles an X shape request takes. Two masks compare in a
+// few word comparisons, so a window sends a new shape only when its frame's
+// outline really changed. The rectangles are the runs of each row, and rows
+// equal to the row above extend that row's rectangles: the list stays
+// YX-banded and short (a ladybug is some 30 rectangles, not 1,600 pixels).
 #pragma once
 
 #include <xcb/xproto.h>
@@ -14,11 +15,23 @@
 
 namespace dotwander {
 
-// Pixels with alpha >= minimumAlpha are inside. Replaces `rectangles`
-// (reusing its storage, so a warm call allocates nothing).
-void BuildAlphaRegion(const FrameImageView& image, std::uint8_t minimumAlpha,
-                      std::vector<xcb_rectangle_t>& rectangles);
+class AlphaMask {
+ public:
+  // Pixels with alpha >= minimumAlpha are inside. Reuses its storage, so a
+  // warm mask allocates nothing.
+  void Build(const FrameImageView& image, std::uint8_t minimumAlpha);
+  // Replaces `rectangles` with the mask's region.
+  void ToRectangles(std::vector<xcb_rectangle_t>& rectangles) const;
 
-bool SameRegion(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb_rectangle_t>& b);
+  friend bool operator==(const AlphaMask&, const AlphaMask&) = default;
+
+ private:
+  const std::uint64_t* Row(int y) const { return &bits_[static_cast<std::size_t>(y) * words_]; }
+
+  int width_ = 0;
+  int height_ = 0;
+  int words_ = 0;  // 64-bit words a row
+  std::vector<std::uint64_t> bits_;
+};
 
 }  // namespace dotwander

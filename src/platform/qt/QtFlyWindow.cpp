@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QSurfaceFormat>
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include "AlphaRegion.h"
 #include "FlyWindowHost.h"
@@ -66,8 +68,10 @@ QtFlyWindow::QtFlyWindow(const std::string& name, FlyWindowEvents& events, FlyWi
   host_.Add(*this);
   KeepOutOfTaskbar();
   // Nothing is drawn yet, so nothing may take the pointer either.
-  region_.clear();
-  SendShape(XCB_SHAPE_SK_INPUT, region_, inputSent_, inputSentOnce_);
+  if (host_.ShapeAvailable()) {
+    xcb_shape_rectangles(host_.Connection(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                         XCB_CLIP_ORDERING_YX_BANDED, window_, 0, 0, 0, nullptr);
+  }
 }
 
 QtFlyWindow::~QtFlyWindow() { host_.Remove(*this); }
@@ -77,6 +81,21 @@ void QtFlyWindow::KeepOutOfTaskbar() {
   // reads it; Qt keeps state atoms it does not manage itself when it maps.
   xcb_change_property(host_.Connection(), XCB_PROP_MODE_APPEND, window_, host_.WmStateAtom(),
                       XCB_ATOM_ATOM, 32, 2, host_.SkipTaskbarAndPagerAtoms());
+}
+
+void QtFlyWindow::StopStructureEvents() {
+  // Every move would come back as a ConfigureNotify, on which Qt asks the
+  // server where the window is, one round trip per step of every ladybug.
+  // Once the window is up, the geometry is ours to know; Qt needs nothing
+  // more of these events.
+  std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+      xcb_get_window_attributes_reply(
+          host_.Connection(), xcb_get_window_attributes(host_.Connection(), window_), nullptr),
+      &std::free);
+  if (!attributes) return;
+  const std::uint32_t mask = attributes->your_event_mask & ~XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(host_.Connection(), window_, XCB_CW_EVENT_MASK, &mask);
+  structureEventsStopped_ = true;
 }
 
 void QtFlyWindow::MoveTo(ScreenPoint topLeft) {
@@ -129,35 +148,37 @@ bool QtFlyWindow::Present(const FrameImageView& image, std::uint8_t constantAlph
 
 void QtFlyWindow::Repaint() {
   if (frame_.empty() || hidden_) return;
-  const FrameImageView view{width_, height_, frame_.data()};
-  BuildAlphaRegion(view, kInputAlphaThreshold, region_);
-  SendShape(XCB_SHAPE_SK_INPUT, region_, inputSent_, inputSentOnce_);
+  SendShape(XCB_SHAPE_SK_INPUT, kInputAlphaThreshold, inputShape_);
   if (host_.Composited() || !host_.ShapeAvailable()) {
     if (boundingShaped_) ClearBoundingShape();
     PutImage(frame_.data());
     return;
   }
-  BuildAlphaRegion(view, kShapedAlphaThreshold, region_);
-  SendShape(XCB_SHAPE_SK_BOUNDING, region_, boundingSent_, boundingSentOnce_);
+  SendShape(XCB_SHAPE_SK_BOUNDING, kShapedAlphaThreshold, boundingShape_);
   boundingShaped_ = true;
   Unpremultiply(frame_, shapedFrame_);
   PutImage(shapedFrame_.data());
 }
 
-void QtFlyWindow::SendShape(std::uint8_t kind, const std::vector<xcb_rectangle_t>& region,
-                            std::vector<xcb_rectangle_t>& lastSent, bool& sentOnce) {
-  if (!host_.ShapeAvailable() || (sentOnce && SameRegion(region, lastSent))) return;
+void QtFlyWindow::SendShape(std::uint8_t kind, std::uint8_t minimumAlpha, SentShape& last) {
+  if (!host_.ShapeAvailable()) return;
+  mask_.Build(FrameImageView{width_, height_, frame_.data()}, minimumAlpha);
+  // A compositing manager rebuilds its picture of a window on every shape
+  // change, so an outline that stayed the same is not sent again.
+  if (last.sent && mask_ == last.mask) return;
+  mask_.ToRectangles(rectangles_);
   xcb_shape_rectangles(host_.Connection(), XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_YX_BANDED,
-                       window_, 0, 0, static_cast<std::uint32_t>(region.size()), region.data());
-  lastSent = region;
-  sentOnce = true;
+                       window_, 0, 0, static_cast<std::uint32_t>(rectangles_.size()),
+                       rectangles_.data());
+  std::swap(mask_, last.mask);
+  last.sent = true;
 }
 
 void QtFlyWindow::ClearBoundingShape() {
   xcb_shape_mask(host_.Connection(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window_, 0, 0,
                  XCB_NONE);
   boundingShaped_ = false;
-  boundingSentOnce_ = false;
+  boundingShape_.sent = false;
 }
 
 void QtFlyWindow::PutImage(const std::uint8_t* pixels) {
@@ -193,6 +214,8 @@ void QtFlyWindow::SetTopmost(bool onTop) {
   // On the window itself, so _NET_WM_STATE_ABOVE changes in place; Qt does
   // not recreate a QWindow for a flag.
   setFlag(Qt::WindowStaysOnTopHint, onTop);
+  // Qt writes the window's whole event mask again with its flags.
+  if (structureEventsStopped_) StopStructureEvents();
   if (onTop && !monitor_.WindowManagerRunning()) {
     // Nobody keeps "above" windows above: restack it ourselves.
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
@@ -202,7 +225,9 @@ void QtFlyWindow::SetTopmost(bool onTop) {
 }
 
 void QtFlyWindow::exposeEvent(QExposeEvent* /*event*/) {
-  if (isExposed()) Repaint();
+  if (!isExposed()) return;
+  if (!structureEventsStopped_) StopStructureEvents();
+  Repaint();
 }
 
 void QtFlyWindow::mouseMoveEvent(QMouseEvent* event) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AlphaRegion.h"
 #include "platform.h"
 
 namespace dotwander {
@@ -42,9 +43,14 @@ class QtFlyWindow final : public QWindow, public FlyWindow {
 
  private:
   void KeepOutOfTaskbar();
+  void StopStructureEvents();
   void Resize(int width, int height);
-  void SendShape(std::uint8_t kind, const std::vector<xcb_rectangle_t>& region,
-                 std::vector<xcb_rectangle_t>& lastSent, bool& sentOnce);
+  // What was last sent as one kind of shape.
+  struct SentShape {
+    AlphaMask mask;
+    bool sent = false;
+  };
+  void SendShape(std::uint8_t kind, std::uint8_t minimumAlpha, SentShape& last);
   void ClearBoundingShape();
   void PutImage(const std::uint8_t* pixels);
 
@@ -54,6 +60,7 @@ class QtFlyWindow final : public QWindow, public FlyWindow {
   xcb_window_t window_ = XCB_NONE;
   bool mappedOnce_ = false;  // Qt's idea of the geometry is used only before
   bool hidden_ = false;
+  bool structureEventsStopped_ = false;
   int width_ = 0;
   int height_ = 0;
 
@@ -62,11 +69,10 @@ class QtFlyWindow final : public QWindow, public FlyWindow {
   std::vector<std::uint8_t> frame_;
   // The frame as a shaped window shows it (colour without premultiplication).
   std::vector<std::uint8_t> shapedFrame_;
-  std::vector<xcb_rectangle_t> region_;
-  std::vector<xcb_rectangle_t> inputSent_;
-  std::vector<xcb_rectangle_t> boundingSent_;
-  bool inputSentOnce_ = false;
-  bool boundingSentOnce_ = false;
+  AlphaMask mask_;
+  std::vector<xcb_rectangle_t> rectangles_;
+  SentShape inputShape_;
+  SentShape boundingShape_;
   bool boundingShaped_ = false;
 };
 

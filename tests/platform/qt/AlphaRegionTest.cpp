@@ -20,12 +20,17 @@ std::vector<std::uint8_t> Pixels(const std::vector<std::string>& rows) {
   return pixels;
 }
 
-std::vector<std::vector<int>> Region(const std::vector<std::string>& rows, std::uint8_t minimum) {
+AlphaMask Mask(const std::vector<std::string>& rows, std::uint8_t minimum) {
   const auto pixels = Pixels(rows);
-  const FrameImageView image{static_cast<int>(rows[0].size()), static_cast<int>(rows.size()),
-                             pixels.data()};
+  AlphaMask mask;
+  mask.Build({static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), pixels.data()},
+             minimum);
+  return mask;
+}
+
+std::vector<std::vector<int>> Region(const std::vector<std::string>& rows, std::uint8_t minimum) {
   std::vector<xcb_rectangle_t> rectangles;
-  BuildAlphaRegion(image, minimum, rectangles);
+  Mask(rows, minimum).ToRectangles(rectangles);
   std::vector<std::vector<int>> out;
   for (const auto& r : rectangles) out.push_back({r.x, r.y, r.width, r.height});
   return out;
@@ -39,12 +44,21 @@ TEST(AlphaRegion, RunsOfRowsMergedWhileTheyRepeat) {
             (std::vector<std::vector<int>>{{1, 0, 2, 2}, {5, 0, 1, 2}, {1, 2, 4, 1}}));
   EXPECT_EQ(Region(image, 1), (std::vector<std::vector<int>>{
                                   {1, 0, 2, 2}, {5, 0, 1, 2}, {1, 2, 4, 1}, {0, 4, 4, 1}}));
+  EXPECT_EQ(Region({"##", "..", "##"}, 1),
+            (std::vector<std::vector<int>>{{0, 0, 2, 1}, {0, 2, 2, 1}}));
   EXPECT_TRUE(Region({"....", "...."}, 1).empty());
 }
 
-TEST(AlphaRegion, RowsSeparatedByAnEmptyRowAreNotMerged) {
-  EXPECT_EQ(Region({"##", "..", "##"}, 1),
-            (std::vector<std::vector<int>>{{0, 0, 2, 1}, {0, 2, 2, 1}}));
+TEST(AlphaRegion, RunsAcrossWordBoundaries) {
+  // 70 pixels a row: the run crosses from the first 64-bit word into the second.
+  const std::string row = std::string(60, '.') + std::string(8, '#') + "..";
+  EXPECT_EQ(Region({row, row}, 1), (std::vector<std::vector<int>>{{60, 0, 8, 2}}));
+}
+
+TEST(AlphaRegion, MasksDifferOnlyWhenTheOutlineDoes) {
+  EXPECT_EQ(Mask({"+#", "#."}, 128), Mask({".#", "#."}, 128));
+  EXPECT_FALSE(Mask({"+#", "#."}, 1) == Mask({".#", "#."}, 1));
+  EXPECT_FALSE(Mask({"#."}, 1) == Mask({"#", "."}, 1));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include "DialogFont.h"
 #include "ui_frmMain.h"
@@ -28,6 +29,13 @@ FrmMainWindow::FrmMainWindow(SettingsDialogEvents& events)
   ApplyLookAndFeel();
   BuildPopupMenu();
   move(kDialogPosition);
+
+  // Right presses are taken at the native window, before Qt hands the
+  // focus to the control under the pointer: a right click opens the menu
+  // and leaves the focus where it was, so a number typed into the box stays
+  // as typed.
+  winId();
+  windowHandle()->installEventFilter(this);
 
   connect(ui_->bOK, &QPushButton::clicked, this, [this] { events_.bOKClick(); });
   connect(ui_->Button1, &QPushButton::clicked, this, [this] { events_.Button1Click(); });
@@ -65,14 +73,27 @@ void FrmMainWindow::RunMenuCommand(const QAction* chosen) {
   if (chosen == ui_->pmiExit) events_.pmiExitClick();
 }
 
+void FrmMainWindow::PopUpMenu(QPoint at) {
+  // exec() returns once the menu has closed, so the command runs after it.
+  RunMenuCommand(popupMenu_->exec(at));
+}
+
+bool FrmMainWindow::TakeRightPress(const QMouseEvent& press) {
+  if (press.button() != Qt::RightButton) return false;
+  const QWidget* target = childAt(mapFromGlobal(press.globalPosition().toPoint()));
+  // The number box keeps its own edit menu.
+  const QWidget* numberBox = ui_->sedFly;
+  if (target != nullptr && (target == numberBox || numberBox->isAncestorOf(target))) return false;
+  PopUpMenu(press.globalPosition().toPoint());
+  return true;
+}
+
 void FrmMainWindow::contextMenuEvent(QContextMenuEvent* event) {
-  // Right clicks on any control end up here (the number box keeps its own
-  // edit menu); the menu key opens the menu at the client area's corner.
+  // The menu key opens the menu at the client area's corner.
   const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0))
                                                                    : event->globalPos();
   event->accept();
-  // exec() returns once the menu has closed, so the command runs after it.
-  RunMenuCommand(popupMenu_->exec(at));
+  PopUpMenu(at);
 }
 
 void FrmMainWindow::keyPressEvent(QKeyEvent* event) {
@@ -100,6 +121,8 @@ void FrmMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool FrmMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress)
+    return TakeRightPress(*static_cast<QMouseEvent*>(event));
   if (watched == ui_->lbHomePage && event->type() == QEvent::MouseButtonRelease) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::LeftButton &&

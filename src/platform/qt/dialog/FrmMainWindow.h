@@ -9,6 +9,7 @@
 #include "platform.h"
 
 class QMenu;
+class QMouseEvent;
 
 namespace Ui {
 class frmMain;
@@ -35,6 +36,8 @@ class FrmMainWindow : public QWidget {
   void ApplyLookAndFeel();
   void BuildPopupMenu();
   void RunMenuCommand(const QAction* chosen);
+  void PopUpMenu(QPoint at);
+  bool TakeRightPress(const QMouseEvent& press);
 
   SettingsDialogEvents& events_;
   std::unique_ptr<Ui::frmMain> ui_;

@@ -1,0 +1,125 @@
+"""Load figures of the Linux program: 99 ladybugs in run mode on Xvfb with
+picom, against xpenguins -n 99 on an Xvfb of the same size without a
+compositor. Prints CPU shares, timer ticks against their nominal rate and
+the peak resident memory. Started by load-linux.sh; not a test."""
+
+import argparse
+import os
+import signal
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from x11harness import Desktop, wait_until  # noqa: E402
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+LADYBUGS = 99
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat", encoding="ascii") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS  # utime + stime
+
+
+def peak_rss_mib(pid):
+    with open(f"/proc/{pid}/status", encoding="ascii") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
+
+
+def measure(pids, seconds):
+    """Each process's CPU over `seconds`, in percent of one core."""
+    before = {name: cpu_seconds(pid) for name, pid in pids.items()}
+    start = time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - start
+    return {name: 100 * (cpu_seconds(pid) - before[name]) / elapsed for name, pid in pids.items()}
+
+
+def read_tick_stats(path):
+    stats = {}
+    with open(path, encoding="ascii") as f:
+        for line in f:
+            bucket, delivered, nominal = line.split()
+            stats[bucket] = (int(delivered.split("=")[1]), float(nominal.split("=")[1]))
+    return stats
+
+
+def run_dotwander(executable, seconds, warmup, size):
+    with Desktop(width=size[0], height=size[1], compositor=True) as desk:
+        stats_path = os.path.join(desk.workdir, "ticks")
+        desk.write_settings(f"Flies={LADYBUGS}\nOnTop=1\n")
+        program = desk.start(executable, "/s", extra_env={"DOTWANDER_TICK_STATS": stats_path})
+        wait_until(lambda: len(desk.search("^frmPngFly", only_visible=True)) == LADYBUGS,
+                   timeout=60, what=f"{LADYBUGS} ladybugs")
+        time.sleep(warmup)
+        cpu = measure({"dotwander": program.pid, "Xvfb": desk._xvfb.pid,
+                       "picom": desk._picom.pid}, seconds)
+        rss = peak_rss_mib(program.pid)
+        program.send_signal(signal.SIGTERM)
+        code = program.wait_exit(timeout=30)
+        if code != 0:
+            raise SystemExit(f"dotwander ended with {code}: {program.stderr()}")
+        return cpu, rss, read_tick_stats(stats_path)
+
+
+def run_xpenguins(seconds, warmup, size):
+    with Desktop(width=size[0], height=size[1]) as desk:
+        program = desk.start("xpenguins", "-n", str(LADYBUGS), "--no-blood", "--no-angels")
+        time.sleep(warmup)
+        if not program.running():
+            raise SystemExit(f"xpenguins did not run: {program.stderr()}")
+        return measure({"xpenguins": program.pid, "Xvfb": desk._xvfb.pid}, seconds)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("executable")
+    parser.add_argument("--seconds", type=float, default=30)
+    parser.add_argument("--warmup", type=float, default=3)
+    args = parser.parse_args()
+    size = (1280, 1024)
+
+    cpu, rss, ticks = run_dotwander(args.executable, args.seconds, args.warmup, size)
+    reference = run_xpenguins(args.seconds, args.warmup, size)
+
+    walking_delivered = sum(ticks.get(b, (0, 0))[0] for b in ("20ms", "30ms"))
+    walking_nominal = sum(ticks.get(b, (0, 0))[1] for b in ("20ms", "30ms"))
+    all_delivered = sum(d for d, _ in ticks.values())
+    all_nominal = sum(n for _, n in ticks.values())
+    ours = cpu["dotwander"] + cpu["Xvfb"] + cpu["picom"]
+    theirs = reference["xpenguins"] + reference["Xvfb"]
+    walking_share = 100 * walking_delivered / walking_nominal if walking_nominal else 0.0
+    ratio = ours / theirs if theirs else float("inf")
+
+    print(f"{LADYBUGS} ladybugs, {size[0]}x{size[1]}, measured over {args.seconds:.0f} s")
+    print(f"  CPU dotwander {cpu['dotwander']:6.1f} %   (target <= 10 % of one core)")
+    print(f"  CPU Xvfb      {cpu['Xvfb']:6.1f} %")
+    print(f"  CPU picom     {cpu['picom']:6.1f} %")
+    print(f"  ticks walking {walking_delivered} of {walking_nominal:.0f} nominal = "
+          f"{walking_share:.1f} %   (target >= 97 %)")
+    print(f"  ticks all     {all_delivered} of {all_nominal:.0f} nominal = "
+          f"{100 * all_delivered / all_nominal if all_nominal else 0:.1f} % "
+          "(pauses and the input watch included)")
+    print(f"  peak RSS      {rss:6.1f} MiB (target < 40 MiB)")
+    print(f"reference: xpenguins -n {LADYBUGS}, no compositor")
+    print(f"  CPU xpenguins {reference['xpenguins']:6.1f} %")
+    print(f"  CPU Xvfb      {reference['Xvfb']:6.1f} %")
+    print(f"dotwander+Xvfb+picom {ours:.1f} % against xpenguins+Xvfb {theirs:.1f} % = "
+          f"{ratio:.1f}x   (target <= 10x)")
+    verdicts = {
+        "dotwander CPU": cpu["dotwander"] <= 10,
+        "ticks": walking_share >= 97,
+        "CPU against xpenguins": ratio <= 10,
+        "peak RSS": rss < 40,
+    }
+    for name, ok in verdicts.items():
+        print(f"  {'met   ' if ok else 'MISSED'} {name}")
+    return 0 if all(verdicts.values()) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
