@@ -17,6 +17,7 @@ FLY = "^frmPngFly[0-9]+$"
 DIALOG_ORIGIN = (593, 401)
 # Points inside the dialog, relative to its client area.
 EMPTY_SPOT = (150, 40)  # inside the group box, on no control
+ON_TOP_BOX = (8 + 16 + 10, 4 + 32 + 8)
 NUMBER_BOX = (136 + 12, 84 + 11)  # the text of sedFly
 UP_ARROW, DOWN_ARROW = (136 + 41, 84 + 6), (136 + 41, 84 + 16)
 HOME_PAGE_LINK = (8 + 30, 144 + 6)
@@ -211,13 +212,20 @@ class DialogWithoutWindowManager(unittest.TestCase):
 
     def test_a_typed_number_is_saved_as_typed_until_the_box_is_left(self):
         # Letters are refused; the number is clamped only when the focus
-        # leaves the box (then Enter clicks the focused OK button).
-        for leave_first, saved in ((False, "500"), (True, "99")):
-            with self.subTest(leave_first=leave_first):
+        # leaves the box (Tab, then Enter clicks the focused OK button). A
+        # right click on another control opens the menu without taking the
+        # focus.
+        cases = (
+            ("Enter in the box", lambda s: s.keys("Return"), 0, "500"),
+            ("Tab, then Enter", lambda s: s.keys("Tab", "Return"), 0, "99"),
+            ("menu on a check box", lambda s: s.choose(EXIT, point=ON_TOP_BOX), 255, "500"),
+        )
+        for name, finish, code, saved in cases:
+            with self.subTest(name):
                 session = self.start()
-                session.type_into_box("5x0a0", *(["Tab"] if leave_first else []))
-                session.keys("Return")
-                self.assert_ends(session, 0, Flies=saved)
+                session.type_into_box("5x0a0")
+                finish(session)
+                self.assert_ends(session, code, Flies=saved)
 
     def test_the_arrows_step_within_the_limits(self):
         def hold_up(session):
