@@ -83,7 +83,7 @@ class TFlyForm final : public Component, public FlyWindowEvents {
 
   ShadeOverlay shadePng_;
   std::uint8_t constAlpha_ = 0;
-  // The window goes after its timer, which it owns.
+  // Declared before the timer it owns, so that the timer dies first.
   std::unique_ptr<FlyWindow> flyWindow_;
   std::unique_ptr<FlyTimer> flyTimer_;
   // Where the window is, so that it is only moved when that changes.
