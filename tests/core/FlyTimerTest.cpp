@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fake/FakePlatform.h"
 #include "FlyTimer.h"
+#include "fake/FakePlatform.h"
 
 namespace dotwander {
 namespace {
