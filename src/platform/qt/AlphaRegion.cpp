@@ -10,11 +10,16 @@ void AlphaMask::Build(const FrameImageView& image, std::uint8_t minimumAlpha) {
   height_ = image.height;
   words_ = (image.width + 63) / 64;
   bits_.assign(static_cast<std::size_t>(words_) * image.height, 0);
-  const std::uint8_t* alpha = image.pixels + 3;
+  // Alpha is the high byte of a pixel read as a little-endian 32-bit word, so
+  // one unsigned comparison of the whole pixel tests it.
+  const std::uint32_t lowestInside = std::uint32_t{minimumAlpha} << 24;
+  const std::uint8_t* pixel = image.pixels;
   for (int y = 0; y < image.height; ++y) {
     std::uint64_t* row = &bits_[static_cast<std::size_t>(y) * words_];
-    for (int x = 0; x < image.width; ++x, alpha += 4) {
-      row[x / 64] |= std::uint64_t{*alpha >= minimumAlpha} << (x % 64);
+    for (int x = 0; x < image.width; ++x, pixel += 4) {
+      const std::uint32_t value =
+          pixel[0] | pixel[1] << 8 | pixel[2] << 16 | static_cast<std::uint32_t>(pixel[3]) << 24;
+      row[x / 64] |= std::uint64_t{value >= lowestInside} << (x % 64);
     }
   }
 }

@@ -53,6 +53,11 @@ QtPlatform::QtPlatform(int argc, char** argv) {
   // abort, so the program starts without one and says so when it has to
   // show something.
   qputenv("QT_QPA_PLATFORM", monitorConnection ? "xcb" : "offscreen");
+  if (!monitorConnection) {
+    // The stand-in platform's complaints about what it cannot show would
+    // only bury the one message that matters.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  }
   application_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
   QApplication::setQuitOnLastWindowClosed(false);
 
