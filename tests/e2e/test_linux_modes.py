@@ -101,8 +101,13 @@ class Modes(unittest.TestCase):
             self.assertIn("Failed to set data for 'OnTop'", program.stderr())
         with self.subTest(when="at the end of run mode"):
             program = self.desk.start(program_path(), "/s", extra_env=unwritable)
-            self.desk.wait_for_windows(FLY, 5)
+            flies = self.desk.wait_for_windows(FLY, 5)
             self.desk.xdotool("key", "a")
+            self.desk.wait_for_windows("^Skimbrel$", 1)
+            # The box is modal, but the ladybugs' timers go on.
+            where = lambda: [self.desk.window_info(w)[k] for w in flies for k in ("x", "y")]
+            before = where()
+            wait_until(lambda: where() != before, what="a ladybug to walk under the box")
             self.dismiss_box("Skimbrel")
             self.assertEqual(program.wait_exit(), 1)
             self.assertEqual(self.desk.search("^Skimbrel$", only_visible=True), [])
