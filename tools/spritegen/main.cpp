@@ -5,9 +5,11 @@
 // The output depends on nothing but this program, so running it again
 // reproduces the committed files byte for byte.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
