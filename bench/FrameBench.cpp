@@ -2,6 +2,11 @@
 // decode, libspng's decode of the same files, zlib's bare inflate of their
 // image data (the floor any decoder stands on), and the whole composition.
 // Each iteration handles the next of the 300 frames, in turn.
+//
+//   cmake -S . -B build/dev-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+//     -DDOTWANDER_BUILD_BENCH=ON -DDOTWANDER_BUILD_APP=OFF -DDOTWANDER_BUILD_TESTS=OFF
+//   cmake --build build/dev-bench --target frame_bench
+//   build/dev-bench/bench/frame_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 #include <spng.h>
 #include <zlib.h>

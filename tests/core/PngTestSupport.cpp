@@ -2,14 +2,15 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace dotwander::pngtest {
 namespace {
 
-void AppendBigEndian32(Bytes& to, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) to.push_back(static_cast<std::uint8_t>(v >> shift));
+void PutBigEndian32(std::uint8_t* to, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) to[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
 // The predictor as the PNG format states it, written independently of the
@@ -81,27 +82,24 @@ void Append(Bytes& to, std::span<const std::uint8_t> bytes) {
 Bytes Signature() { return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}; }
 
 Bytes Chunk(std::string_view type, std::span<const std::uint8_t> data) {
-  Bytes out;
-  AppendBigEndian32(out, static_cast<std::uint32_t>(data.size()));
-  out.insert(out.end(), type.begin(), type.end());
-  Append(out, data);
-  uLong crc = crc32(0, out.data() + 4, 4);
-  // (zlib takes a null buffer as a request for the initial value)
-  if (!data.empty()) crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
-  AppendBigEndian32(out, static_cast<std::uint32_t>(crc));
+  if (data.size() > 0x7fffffff) throw std::length_error("chunk too long");
+  Bytes out(12 + data.size());
+  PutBigEndian32(out.data(), static_cast<std::uint32_t>(data.size()));
+  std::copy(type.begin(), type.end(), out.begin() + 4);
+  std::copy(data.begin(), data.end(), out.begin() + 8);
+  const uLong crc = crc32(0, out.data() + 4, static_cast<uInt>(4 + data.size()));
+  PutBigEndian32(out.data() + 8 + data.size(), static_cast<std::uint32_t>(crc));
   return out;
 }
 
 Bytes HeaderData(std::uint32_t width, std::uint32_t height, int bitDepth, int colorType,
                  int interlace) {
-  Bytes out;
-  AppendBigEndian32(out, width);
-  AppendBigEndian32(out, height);
-  out.push_back(static_cast<std::uint8_t>(bitDepth));
-  out.push_back(static_cast<std::uint8_t>(colorType));
-  out.push_back(0);
-  out.push_back(0);
-  out.push_back(static_cast<std::uint8_t>(interlace));
+  Bytes out(13);
+  PutBigEndian32(out.data(), width);
+  PutBigEndian32(out.data() + 4, height);
+  out[8] = static_cast<std::uint8_t>(bitDepth);
+  out[9] = static_cast<std::uint8_t>(colorType);
+  out[12] = static_cast<std::uint8_t>(interlace);
   return out;
 }
 

@@ -16,7 +16,10 @@ class FramePng {
   FramePng& operator=(const FramePng&) = delete;
 
   // Decodes one whole PNG file. On any fault throws PngError with a clear
-  // message and keeps the image decoded before.
+  // message and keeps the image decoded before. Reads 8-bit samples of
+  // every colour type, without interlacing; checks every chunk's CRC and
+  // the zlib checksum, skips unknown ancillary chunks and ignores whatever
+  // follows IEND.
   void Load(std::span<const std::uint8_t> file);
 
   bool Empty() const;
@@ -26,7 +29,8 @@ class FramePng {
   int ColorType() const;
   // Bytes per pixel of Row(): 1, 3, 1, 2 or 4 for the colour types above.
   int Channels() const;
-  // The unfiltered samples of row y (0 = top), Width() * Channels() bytes.
+  // The unfiltered samples of row y (0 = top), Width() * Channels() bytes;
+  // valid until the next Load. Not for an empty decoder.
   std::span<const std::uint8_t> Row(int y) const;
   // For colour type 3: the palette as RGB triples and per-entry alpha.
   std::span<const std::uint8_t> Palette() const;
