@@ -9,17 +9,18 @@ void AlphaMask::Build(const FrameImageView& image, std::uint8_t minimumAlpha) {
   width_ = image.width;
   height_ = image.height;
   words_ = (image.width + 63) / 64;
-  bits_.assign(static_cast<std::size_t>(words_) * image.height, 0);
-  // Alpha is the high byte of a pixel read as a little-endian 32-bit word, so
-  // one unsigned comparison of the whole pixel tests it.
-  const std::uint32_t lowestInside = std::uint32_t{minimumAlpha} << 24;
-  const std::uint8_t* pixel = image.pixels;
+  bits_.resize(static_cast<std::size_t>(words_) * image.height);
+  const std::uint8_t* alpha = image.pixels + 3;
+  std::uint64_t* word = bits_.data();
   for (int y = 0; y < image.height; ++y) {
-    std::uint64_t* row = &bits_[static_cast<std::size_t>(y) * words_];
-    for (int x = 0; x < image.width; ++x, pixel += 4) {
-      const std::uint32_t value =
-          pixel[0] | pixel[1] << 8 | pixel[2] << 16 | static_cast<std::uint32_t>(pixel[3]) << 24;
-      row[x / 64] |= std::uint64_t{value >= lowestInside} << (x % 64);
+    for (int first = 0; first < image.width; first += 64, ++word) {
+      // Gathered in a register: a store per pixel would cost twice as much.
+      const int count = std::min(64, image.width - first);
+      std::uint64_t bits = 0;
+      for (int x = 0; x < count; ++x, alpha += 4) {
+        bits |= std::uint64_t{*alpha >= minimumAlpha} << x;
+      }
+      *word = bits;
     }
   }
 }
@@ -44,7 +45,13 @@ void AlphaMask::ToRectangles(std::vector<xcb_rectangle_t>& rectangles) const {
       }
       x += std::countr_zero(word);
       const int runStart = x;
-      while (x < width_ && (row[x / 64] >> (x % 64)) & 1) ++x;
+      // Whole stretches of set bits at a time; a run that fills its word to
+      // the end may go on in the next one.
+      for (;;) {
+        const int ones = std::countr_one(row[x / 64] >> (x % 64));
+        x += ones;
+        if (ones == 0 || x % 64 != 0 || x >= width_) break;
+      }
       rectangles.push_back({static_cast<std::int16_t>(runStart), static_cast<std::int16_t>(y),
                             static_cast<std::uint16_t>(x - runStart), 1});
     }

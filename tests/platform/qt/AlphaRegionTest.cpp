@@ -51,8 +51,10 @@ TEST(AlphaRegion, RunsOfRowsMergedWhileTheyRepeat) {
 
 TEST(AlphaRegion, RunsAcrossWordBoundaries) {
   // 70 pixels a row: the run crosses from the first 64-bit word into the second.
-  const std::string row = std::string(60, '.') + std::string(8, '#') + "..";
-  EXPECT_EQ(Region({row, row}, 1), (std::vector<std::vector<int>>{{60, 0, 8, 2}}));
+  const std::string across = std::string(60, '.') + std::string(8, '#') + "..";
+  EXPECT_EQ(Region({across, across}, 1), (std::vector<std::vector<int>>{{60, 0, 8, 2}}));
+  const std::string toTheEnd = std::string(56, '.') + std::string(8, '#') + ".#";
+  EXPECT_EQ(Region({toTheEnd}, 1), (std::vector<std::vector<int>>{{56, 0, 8, 1}, {65, 0, 1, 1}}));
 }
 
 TEST(AlphaRegion, MasksDifferOnlyWhenTheOutlineDoes) {
