@@ -52,6 +52,7 @@ def run_dotwander(executable, seconds, warmup, size):
     with Desktop(width=size[0], height=size[1], compositor=True) as desk:
         stats_path = os.path.join(desk.workdir, "ticks")
         desk.write_settings(f"Flies={LADYBUGS}\nOnTop=1\n")
+        started = time.monotonic()
         program = desk.start(executable, "/s", extra_env={"DOTWANDER_TICK_STATS": stats_path})
         wait_until(lambda: len(desk.search("^frmPngFly", only_visible=True)) == LADYBUGS,
                    timeout=60, what=f"{LADYBUGS} ladybugs")
@@ -61,9 +62,10 @@ def run_dotwander(executable, seconds, warmup, size):
         rss = peak_rss_mib(program.pid)
         program.send_signal(signal.SIGTERM)
         code = program.wait_exit(timeout=30)
+        life = time.monotonic() - started
         if code != 0:
             raise SystemExit(f"dotwander ended with {code}: {program.stderr()}")
-        return cpu, rss, read_tick_stats(stats_path)
+        return cpu, rss, read_tick_stats(stats_path), life
 
 
 def run_xpenguins(seconds, warmup, size):
@@ -83,7 +85,7 @@ def main():
     args = parser.parse_args()
     size = (1280, 1024)
 
-    cpu, rss, ticks = run_dotwander(args.executable, args.seconds, args.warmup, size)
+    cpu, rss, ticks, life = run_dotwander(args.executable, args.seconds, args.warmup, size)
     reference = run_xpenguins(args.seconds, args.warmup, size)
 
     walking_delivered = sum(ticks.get(b, (0, 0))[0] for b in ("20ms", "30ms"))
@@ -104,6 +106,11 @@ def main():
     print(f"  ticks all     {all_delivered} of {all_nominal:.0f} nominal = "
           f"{100 * all_delivered / all_nominal if all_nominal else 0:.1f} % "
           "(pauses and the input watch included)")
+    if all_delivered:
+        # Less sensitive to other load on the machine than the share of a
+        # core; the tick rate is taken over the program's whole life.
+        per_tick = 1e6 * (cpu["dotwander"] / 100) / (all_delivered / life)
+        print(f"  dotwander CPU per delivered tick {per_tick:.1f} us")
     print(f"  peak RSS      {rss:6.1f} MiB (target < 40 MiB)")
     print(f"reference: xpenguins -n {LADYBUGS}, no compositor")
     print(f"  CPU xpenguins {reference['xpenguins']:6.1f} %")
