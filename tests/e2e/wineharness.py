@@ -140,20 +140,41 @@ class WineDesktop(Desktop):
         subprocess.run(["wine", "reg", "query", r"HKEY_CURRENT_USER\Software"], env=self.env,
                        check=True, timeout=180, **quiet)
         self.x = XConnection(self.display)
+        self._start_key_sink()
+        if self._want_wine_compositor:
+            self.start_compositor()
+
+    def _start_key_sink(self):
         self._sink = subprocess.Popen(["wine", self.winprobe, "sink"], env=self.env,
                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                       stderr=subprocess.DEVNULL, start_new_session=True)
         if not self._sink.stdout.readline().startswith(b"ready"):
             raise HarnessError("the key sink did not start")
-        if self._want_wine_compositor:
-            self.start_compositor()
 
-    def close(self):
+    def _stop_key_sink(self):
         if self._sink is not None:
             self._sink.kill()
             self._sink.wait(timeout=5)
             self._sink.stdout.close()
             self._sink = None
+
+    def restart_wine(self):
+        """A fresh wineserver: a program killed while it held the foreground
+        leaves the server unable to map the next program's windows."""
+        self._stop_key_sink()
+        quiet = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL,
+                 "stderr": subprocess.DEVNULL}
+        subprocess.run(["wineserver", "-k"], env=self.env, check=False, timeout=30, **quiet)
+        subprocess.run(["wineserver", "-p"], env=self.env, check=True, timeout=30, **quiet)
+        self._pressed_keys.clear()
+        # The window manager may still hold on to the dead program's windows.
+        self._stop(self._openbox)
+        self._openbox = None
+        self.start_window_manager()
+        self._start_key_sink()
+
+    def close(self):
+        self._stop_key_sink()
         if self.x is not None:
             if self._xvfb is not None:
                 for program in self._programs:
@@ -236,6 +257,10 @@ class WineDesktop(Desktop):
     def send_message(self, title, message):
         return self.probe("send", title, str(message))
 
+    def post_message(self, title, message, lparam):
+        """Posts the message with the window's own handle as wParam."""
+        self.probe("post", title, str(message), str(lparam))
+
     # --- X side -----------------------------------------------------------------
     def wait_visible(self, name_regex, count=1, timeout=CASE_TIMEOUT):
         return self.wait_for_windows(name_regex, count, timeout=timeout)
@@ -287,7 +312,10 @@ class WineTestCase(unittest.TestCase):
         for program in self.desk._programs:
             program.kill()
         self.desk._programs.clear()
-        self.desk.release_keys()
+        # Every case starts afresh: a program that ended with ladybugs on top
+        # or was killed can leave Wine and the window manager unable to map
+        # the next program's dialog.
+        self.desk.restart_wine()
 
     def start(self, *args, settings=None, debug=None):
         """Resets the settings, starts the program and returns it."""

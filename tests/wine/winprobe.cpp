@@ -6,6 +6,8 @@
 //   winprobe windows <title prefix>     every top-level window so titled
 //   winprobe dialog <exact title>       the dialog, its controls and focus
 //   winprobe send <exact title> <msg>   SendMessage(msg, 0, 0) to it
+//   winprobe post <exact title> <msg> <lparam>
+//                                       PostMessage(msg, its handle, lparam)
 //   winprobe sink                       a window "winprobe key sink" that
 //                                       takes key releases, until killed
 //
@@ -137,6 +139,15 @@ int Send(const char* title, const char* message) {
   return sent != 0 ? 0 : 3;
 }
 
+int Post(const char* title, const char* message, const char* lParam) {
+  HWND window = FindWindowA(nullptr, title);
+  if (window == nullptr) return 2;
+  const BOOL posted = PostMessageA(window, static_cast<UINT>(std::strtoul(message, nullptr, 0)),
+                                   reinterpret_cast<WPARAM>(window),
+                                   static_cast<LPARAM>(std::strtol(lParam, nullptr, 0)));
+  return posted ? 0 : 3;
+}
+
 // Wine drops the release of a key whose window went away with the press
 // (a key that ends the program), and then holds the key down for every
 // program that follows. A release sent here sets the key's state right.
@@ -168,8 +179,10 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::strcmp(argv[1], "dialog") == 0) return PrintDialog(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "send") == 0) return Send(argv[2], argv[3]);
+  if (argc == 5 && std::strcmp(argv[1], "post") == 0) return Post(argv[2], argv[3], argv[4]);
   if (argc == 2 && std::strcmp(argv[1], "sink") == 0) return KeySink();
   std::fprintf(stderr,
-               "usage: winprobe windows <prefix> | dialog <title> | send <title> <msg> | sink\n");
+               "usage: winprobe windows <prefix> | dialog <title> | send <title> <msg> | post "
+               "<title> <msg> <lparam> | sink\n");
   return 64;
 }
