@@ -3,14 +3,20 @@
 // image data (the floor any decoder stands on), and the whole composition.
 // Each iteration handles the next of the 300 frames, in turn.
 //
-//   cmake -S . -B build/dev-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-//     -DDOTWANDER_BUILD_BENCH=ON -DDOTWANDER_BUILD_APP=OFF -DDOTWANDER_BUILD_TESTS=OFF
+//   cmake -S . -B build/dev-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
+//         -DDOTWANDER_BUILD_BENCH=ON -DDOTWANDER_BUILD_APP=OFF -DDOTWANDER_BUILD_TESTS=OFF
 //   cmake --build build/dev-bench --target frame_bench
-//   build/dev-bench/bench/frame_bench --benchmark_repetitions=5
+//   build/dev-bench/bench/frame_bench --benchmark_repetitions=20
+//         --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//
+// On a shared machine the repetitions are interleaved so that every
+// benchmark meets the same disturbances, and the ratios use the fastest
+// repetition of each, the one least disturbed.
 #include <benchmark/benchmark.h>
 #include <spng.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <span>
@@ -135,20 +141,19 @@ void Composition(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// Prints, after the table, how the figures compare: by CPU time, which a
-// busy machine disturbs less than wall time, and by the median when the
-// benchmarks are repeated.
+// Prints, after the table, how the figures compare: by CPU time per frame,
+// of the fastest repetition when the benchmarks are repeated.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       const std::string name = run.run_name.function_name;
-      if (run.run_type == Run::RT_Iteration && !median_.count(name)) {
+      if (run.run_type == Run::RT_Iteration && !fastest_.count(name)) {
         perFrame_[name] = run.GetAdjustedCPUTime();
-      } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+      } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
         perFrame_[name] = run.GetAdjustedCPUTime();
-        median_[name] = true;
+        fastest_[name] = true;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -168,16 +173,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> perFrame_;
-  std::map<std::string, bool> median_;
+  std::map<std::string, bool> fastest_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::RegisterBenchmark("decode", Decode);
-  benchmark::RegisterBenchmark("spng", Spng);
-  benchmark::RegisterBenchmark("inflate", Inflate);
-  benchmark::RegisterBenchmark("composition", Composition);
+  auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+  for (auto* b :
+       {benchmark::RegisterBenchmark("decode", Decode), benchmark::RegisterBenchmark("spng", Spng),
+        benchmark::RegisterBenchmark("inflate", Inflate),
+        benchmark::RegisterBenchmark("composition", Composition)}) {
+    b->ComputeStatistics("min", fastest);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Frames();
