@@ -85,6 +85,22 @@ class DialogTestCase(WineTestCase):
         return found
 
 
+    def stand_still_under_pointer(self):
+        """Puts the pointer on the ladybug, which then stands for 200 ticks."""
+        deadline = time.monotonic() + CASE_TIMEOUT
+        while time.monotonic() < deadline:
+            (window,) = self.desk.search(FLY_NAME_REGEX, only_visible=True)
+            before = self.desk.window_info(window)
+            x, y = before["x"] + before["width"] // 2, before["y"] + before["height"] // 2
+            self.desk.xdotool("mousemove", x, y)
+            self.desk.xdotool("mousemove", x + 1, y)
+            time.sleep(0.4)
+            after = self.desk.window_info(window)
+            if (after["x"], after["y"]) == (before["x"], before["y"]):
+                return
+        raise HarnessError("the ladybug did not stop under the pointer")
+
+
 class DialogLayoutTest(DialogTestCase):
     def test_configure_shows_the_dialog_in_pixels_and_no_ladybug(self):
         program = self.open_dialog()
@@ -213,21 +229,6 @@ class ContextMenuTest(DialogTestCase):
         self.menu_command(CLOSE_ALL)
         self.wait_flies(0)
         self.close_main_form(program)
-
-    def stand_still_under_pointer(self):
-        """Puts the pointer on the ladybug, which then stands for 200 ticks."""
-        deadline = time.monotonic() + CASE_TIMEOUT
-        while time.monotonic() < deadline:
-            (window,) = self.desk.search(FLY_NAME_REGEX, only_visible=True)
-            before = self.desk.window_info(window)
-            x, y = before["x"] + before["width"] // 2, before["y"] + before["height"] // 2
-            self.desk.xdotool("mousemove", x, y)
-            self.desk.xdotool("mousemove", x + 1, y)
-            time.sleep(0.4)
-            after = self.desk.window_info(window)
-            if (after["x"], after["y"]) == (before["x"], before["y"]):
-                return
-        raise HarnessError("the ladybug did not stop under the pointer")
 
     def test_about_and_the_link_open_the_home_page(self):
         urls = os.path.join(self.desk.workdir, "urls")
