@@ -20,7 +20,9 @@ class LadybugWindows(unittest.TestCase):
         cls.desk.close()
 
     def run_ladybugs(self, settings, count):
-        self.desk.xdotool("mousemove", 5, 5)
+        # Near where the ladybugs appear: an input shape is kept up to date
+        # only close to the pointer, where it decides something.
+        self.desk.xdotool("mousemove", self.desk.width // 2, self.desk.height // 2)
         self.desk.write_settings(settings)
         program = self.desk.start(program_path(), "/s")
         windows = self.desk.wait_for_windows(FLY, count)

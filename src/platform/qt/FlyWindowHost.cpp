@@ -52,6 +52,21 @@ xcb_gcontext_t FlyWindowHost::GraphicsContext(xcb_window_t anyDepth32Window) {
   return graphicsContext_;
 }
 
+void FlyWindowHost::PointerMoved(ScreenPoint root) {
+  pointer_ = root;
+  for (QtFlyWindow* window : windows_) window->PointerMoved();
+  xcb_flush(connection_);
+}
+
+bool FlyWindowHost::PointerNear(int x, int y, int width, int height) const {
+  // A ladybug steps 3 pixels at most, and the pointer is reported many
+  // times a second while it moves: this much room covers both.
+  constexpr int kMargin = 32;
+  if (!pointer_) return true;
+  return pointer_->x >= x - kMargin && pointer_->x < x + width + kMargin &&
+         pointer_->y >= y - kMargin && pointer_->y < y + height + kMargin;
+}
+
 void FlyWindowHost::SetComposited(bool composited) {
   if (composited == composited_) return;
   composited_ = composited;

@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <optional>
 #include <set>
 
 #include "platform.h"
@@ -36,6 +37,12 @@ class FlyWindowHost {
   // Shows every ladybug anew in the way that suits the display now.
   void SetComposited(bool composited);
 
+  // Where the pointer went (root coordinates). Until the first call the
+  // pointer counts as near every window.
+  void PointerMoved(ScreenPoint root);
+  // Whether the pointer is on or close to the rectangle (root coordinates).
+  bool PointerNear(int x, int y, int width, int height) const;
+
   void Add(QtFlyWindow& window) { windows_.insert(&window); }
   void Remove(QtFlyWindow& window) { windows_.erase(&window); }
 
@@ -49,6 +56,7 @@ class FlyWindowHost {
   xcb_atom_t wmState_ = XCB_NONE;
   xcb_atom_t skipTaskbarAndPager_[2] = {XCB_NONE, XCB_NONE};
   std::set<QtFlyWindow*> windows_;
+  std::optional<ScreenPoint> pointer_;
 };
 
 }  // namespace dotwander

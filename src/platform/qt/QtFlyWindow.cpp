@@ -63,6 +63,8 @@ QtFlyWindow::QtFlyWindow(const std::string& name, FlyWindowEvents& events, FlyWi
   setProperty("_q_showWithoutActivating", true);
   create();
   window_ = static_cast<xcb_window_t>(winId());
+  x_ = x();
+  y_ = y();
   width_ = width();
   height_ = height();
   host_.Add(*this);
@@ -102,6 +104,9 @@ void QtFlyWindow::MoveTo(ScreenPoint topLeft) {
   const ScreenPoint origin = host_.PrimaryOrigin();
   const std::int32_t x = topLeft.x + origin.x;
   const std::int32_t y = topLeft.y + origin.y;
+  x_ = x;
+  y_ = y;
+  if (inputShapeStale_) PointerMoved();
   if (!mappedOnce_) {
     // Before mapping, Qt must know the place: it hands it to the window
     // manager as the requested position when it maps the window.
@@ -148,7 +153,7 @@ bool QtFlyWindow::Present(const FrameImageView& image, std::uint8_t constantAlph
 
 void QtFlyWindow::Repaint() {
   if (frame_.empty() || hidden_) return;
-  SendShape(XCB_SHAPE_SK_INPUT, kInputAlphaThreshold, inputShape_);
+  UpdateInputShape();
   if (host_.Composited() || !host_.ShapeAvailable()) {
     if (boundingShaped_) ClearBoundingShape();
     PutImage(frame_.data());
@@ -158,6 +163,23 @@ void QtFlyWindow::Repaint() {
   boundingShaped_ = true;
   Unpremultiply(frame_, shapedFrame_);
   PutImage(shapedFrame_.data());
+}
+
+void QtFlyWindow::UpdateInputShape() {
+  // The input shape matters only where the pointer is. A new one makes a
+  // compositing manager rebuild its picture of the window, and a walking
+  // ladybug's outline changes with every step of its legs, so ladybugs far
+  // from the pointer keep theirs until it comes near.
+  if (!host_.PointerNear(x_, y_, width_, height_)) {
+    inputShapeStale_ = true;
+    return;
+  }
+  inputShapeStale_ = false;
+  SendShape(XCB_SHAPE_SK_INPUT, kInputAlphaThreshold, inputShape_);
+}
+
+void QtFlyWindow::PointerMoved() {
+  if (inputShapeStale_ && !hidden_ && !frame_.empty()) UpdateInputShape();
 }
 
 void QtFlyWindow::SendShape(std::uint8_t kind, std::uint8_t minimumAlpha, SentShape& last) {

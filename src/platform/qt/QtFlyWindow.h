@@ -35,6 +35,9 @@ class QtFlyWindow final : public QWindow, public FlyWindow {
 
   // Sends the last frame again, in the host's current way of showing it.
   void Repaint();
+  // The pointer moved somewhere: an input shape left stale while it was
+  // far away is brought up to date when it comes near.
+  void PointerMoved();
 
  protected:
   void exposeEvent(QExposeEvent* event) override;
@@ -51,6 +54,7 @@ class QtFlyWindow final : public QWindow, public FlyWindow {
     bool sent = false;
   };
   void SendShape(std::uint8_t kind, std::uint8_t minimumAlpha, SentShape& last);
+  void UpdateInputShape();
   void ClearBoundingShape();
   void PutImage(const std::uint8_t* pixels);
 
@@ -61,6 +65,8 @@ class QtFlyWindow final : public QWindow, public FlyWindow {
   bool mappedOnce_ = false;  // Qt's idea of the geometry is used only before
   bool hidden_ = false;
   bool structureEventsStopped_ = false;
+  int x_ = 0;  // root coordinates
+  int y_ = 0;
   int width_ = 0;
   int height_ = 0;
 
@@ -72,6 +78,7 @@ class QtFlyWindow final : public QWindow, public FlyWindow {
   AlphaMask mask_;
   std::vector<xcb_rectangle_t> rectangles_;
   SentShape inputShape_;
+  bool inputShapeStale_ = false;
   SentShape boundingShape_;
   bool boundingShaped_ = false;
 };

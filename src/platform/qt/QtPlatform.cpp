@@ -62,12 +62,18 @@ QtPlatform::QtPlatform(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   if (monitorConnection) {
-    monitor_ = std::make_unique<X11Monitor>(*monitorConnection, [this](bool composited) {
-      if (flyWindowHost_) flyWindowHost_->SetComposited(composited);
-    });
+    monitor_ = std::make_unique<X11Monitor>(
+        *monitorConnection,
+        [this](bool composited) {
+          if (flyWindowHost_) flyWindowHost_->SetComposited(composited);
+        },
+        [this](ScreenPoint root) {
+          if (flyWindowHost_) flyWindowHost_->PointerMoved(root);
+        });
     const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
     flyWindowHost_ = std::make_unique<FlyWindowHost>(QtConnection(), monitor_->Composited(),
                                                      ScreenPoint{origin.x(), origin.y()});
+    flyWindowHost_->PointerMoved(monitor_->PointerPosition());
   }
   signalBridge_ = std::make_unique<SignalBridge>([this] { CloseRequested(); });
 }

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -31,7 +32,10 @@ class X11Monitor : public QObject {
   static std::optional<Connection> Connect(std::string& error);
 
   // Takes over the connection; needs the Qt application to exist.
-  X11Monitor(Connection connection, std::function<void(bool composited)> onCompositor);
+  // `onPointer` hears where the pointer went (root coordinates), a few
+  // dozen milliseconds after it moved.
+  X11Monitor(Connection connection, std::function<void(bool composited)> onCompositor,
+             std::function<void(ScreenPoint root)> onPointer);
   ~X11Monitor() override;
 
   // The pointer in root-window coordinates.
@@ -46,13 +50,17 @@ class X11Monitor : public QObject {
 
  private:
   void DrainEvents();
+  void FollowPointer();
 
   xcb_connection_t* connection_;
   xcb_window_t root_ = XCB_NONE;
   xcb_atom_t supportingWmCheck_ = XCB_NONE;
   std::unique_ptr<KeyWatch> keyWatch_;
   std::unique_ptr<CompositorWatch> compositorWatch_;
+  std::function<void(ScreenPoint)> onPointer_;
   std::unique_ptr<QSocketNotifier> notifier_;
+  QTimer pointerPoll_;
+  ScreenPoint lastPointer_{-1, -1};
   int lastAskedKey_ = 0;
   std::chrono::steady_clock::time_point lastKeyRead_;
 };
