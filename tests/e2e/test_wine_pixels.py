@@ -4,11 +4,12 @@ and the screen shows it blended over the desktop pixel by pixel."""
 
 import os
 import struct
+import time
 import unittest
 import zlib
 
 from test_wine_dialog import ADD_LADYBUG, DIALOG_REGEX, DialogTestCase
-from wineharness import FLY_NAME_REGEX
+from wineharness import CASE_TIMEOUT, FLY_NAME_REGEX, wait_until
 
 SHADES = {"none": None, "BLACK1": 26, "BLACK2": 51}
 
@@ -66,7 +67,10 @@ class LayeredPixelsTest(DialogTestCase):
     def test_a_ladybug_shows_its_composed_frame_blended_over_the_desktop(self):
         program = self.open_dialog()
         # Out of the way, so that the ladybug starts over plain desktop.
-        self.desk.xdotool("windowmove", self.desk.wait_visible(DIALOG_REGEX)[0], 0, 0)
+        self.desk.xdotool("windowmove", "--sync", self.desk.wait_visible(DIALOG_REGEX)[0], 0, 0)
+        wait_until(lambda: self.desk.dialog()[0]["rect"][1] < 100, CASE_TIMEOUT,
+                   what="the dialog to move")
+        time.sleep(0.3)  # and the compositor to paint what it uncovered
         area = (440, 312, 400, 400)
         desktop = self.desk.pixels(*area)
         self.menu_command(ADD_LADYBUG)

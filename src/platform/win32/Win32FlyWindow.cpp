@@ -75,8 +75,11 @@ void Win32FlyWindow::ShowAndRaise() {
 void Win32FlyWindow::Hide() { ShowWindow(window_, SW_HIDE); }
 
 void Win32FlyWindow::SetTopmost(bool onTop) {
+  // Without SWP_NOACTIVATE every new ladybug would take the keyboard focus
+  // from whatever had it (the settings dialog, another program).
   OwnByDesktop();
-  SetWindowPos(window_, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetWindowPos(window_, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void Win32FlyWindow::OwnByDesktop() {
