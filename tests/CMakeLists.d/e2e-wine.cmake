@@ -13,7 +13,7 @@ add_test(NAME win32_platform_tests COMMAND win32_platform_tests --gtest_brief=1)
 
 # Looks at the program's windows from inside Wine and sends it messages.
 add_executable(winprobe ${CMAKE_CURRENT_LIST_DIR}/../wine/winprobe.cpp)
-target_link_libraries(winprobe PRIVATE user32 dotwander_warnings)
+target_link_libraries(winprobe PRIVATE user32 advapi32 dotwander_warnings)
 
 find_program(DOTWANDER_PYTHON3 python3 REQUIRED)
 add_test(NAME e2e_wine

@@ -62,6 +62,33 @@ class StartupTest(WineTestCase):
                 self.assert_exit(program, 1)
 
 
+    def test_settings_that_cannot_be_saved(self):
+        # Before the loop: the "Application Error" box, then exit code 1.
+        self.desk.reset_settings({"Flies": 1})
+        self.desk.lock_settings()
+        program = self.desk.start_scr("/p", debug="trace+msgbox")
+        self.desk.wait_visible("^Application Error$")
+        self.assertIn("Exception ERegistryException in module Dotwander.scr at ", program.stderr())
+        self.assertIn("Failed to set data for 'OnTop'.", program.stderr())
+        self.desk.key("^Application Error$", "Return")
+        self.assert_exit(program, 1)
+
+        # In run mode: one box titled "Skimbrel", however many ticks the
+        # input watch makes meanwhile, then exit code 1. The key that cannot
+        # be opened is read as empty: five ladybugs.
+        self.desk.reset_settings({"Flies": 1})
+        self.desk.lock_settings()
+        program = self.desk.start_scr("/s", debug="trace+msgbox")
+        self.desk.wait_visible(FLY_NAME_REGEX, 5)
+        self.desk.key(FLY_NAME_REGEX, "a")
+        self.desk.wait_visible("^Skimbrel$")
+        self.assertTrue(program.stays_running(1.5), "the box must wait for the user")
+        # The box's text ends in a quote, which gets no full stop.
+        self.assertEqual(program.stderr().count('L"Failed to set data for \'OnTop\'"'), 1)
+        self.desk.key("^Skimbrel$", "Return")
+        self.assert_exit(program, 1)
+
+
 class RunModeTest(WineTestCase):
     def start_run_mode(self, flies, on_top=1):
         program = self.start("/s", settings={"OnTop": on_top, "Flies": flies})

@@ -118,6 +118,7 @@ class WineDesktop(Desktop):
         self.x = None
         self._sink = None
         self._pressed_keys = set()
+        self._settings_locked = False
 
     def _start(self):
         super()._start()
@@ -204,6 +205,9 @@ class WineDesktop(Desktop):
         """Deletes the settings key, then stores `values`: name -> int
         (REG_DWORD), str (REG_SZ) or bytes (REG_DWORD data of that length).
         The key is left absent when there are none."""
+        if self._settings_locked:
+            self.probe("unlock", SETTINGS_KEY.split("\\", 1)[1])
+            self._settings_locked = False
         lines = ["REGEDIT4", "", f"[-{SETTINGS_KEY}]", ""]
         if values:
             lines.append(f"[{SETTINGS_KEY}]")
@@ -218,6 +222,12 @@ class WineDesktop(Desktop):
         with open(path, "w", encoding="ascii", newline="\r\n") as f:
             f.write("\n".join(lines) + "\n")
         self.wine("regedit", "/S", path)
+
+    def lock_settings(self):
+        """Makes the settings key unwritable for the current user, until
+        the next reset_settings."""
+        self.probe("lock", SETTINGS_KEY.split("\\", 1)[1])
+        self._settings_locked = True
 
     def settings(self):
         """The stored values as name -> (type, value), or None without the key."""
@@ -312,6 +322,8 @@ class WineTestCase(unittest.TestCase):
         for program in self.desk._programs:
             program.kill()
         self.desk._programs.clear()
+        if self.desk._settings_locked:
+            self.desk.reset_settings()
         # Every case starts afresh: a program that ended with ladybugs on top
         # or was killed can leave Wine and the window manager unable to map
         # the next program's dialog.

@@ -8,11 +8,16 @@
 //   winprobe send <exact title> <msg>   SendMessage(msg, 0, 0) to it
 //   winprobe post <exact title> <msg> <lparam>
 //                                       PostMessage(msg, its handle, lparam)
+//   winprobe lock <HKCU subkey>         denies the current user writing to
+//                                       the key
+//   winprobe unlock <HKCU subkey>       gives everyone full access to it
 //   winprobe sink                       a window "winprobe key sink" that
 //                                       takes key releases, until killed
 //
 // Prints one JSON object per line.
 #include <windows.h>
+// aclapi.h needs windows.h before it.
+#include <aclapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +153,40 @@ int Post(const char* title, const char* message, const char* lParam) {
   return posted ? 0 : 3;
 }
 
+int Lock(const char* subkey) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, subkey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS) {
+    return 2;
+  }
+  char trustee[] = "CURRENT_USER";
+  EXPLICIT_ACCESS_A deny{};
+  deny.grfAccessPermissions = KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
+  deny.grfAccessMode = DENY_ACCESS;
+  deny.grfInheritance = NO_INHERITANCE;
+  deny.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+  deny.Trustee.ptstrName = trustee;
+  PACL acl = nullptr;
+  DWORD result = SetEntriesInAclA(1, &deny, nullptr, &acl);
+  if (result == ERROR_SUCCESS) {
+    result = SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, acl,
+                             nullptr);
+    LocalFree(acl);
+  }
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS ? 0 : 3;
+}
+
+int Unlock(const char* subkey) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, subkey, 0, WRITE_DAC, &key) != ERROR_SUCCESS) return 2;
+  // No DACL at all: full access for everyone.
+  const DWORD result = SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr,
+                                       nullptr, nullptr, nullptr);
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS ? 0 : 3;
+}
+
 // Wine drops the release of a key whose window went away with the press
 // (a key that ends the program), and then holds the key down for every
 // program that follows. A release sent here sets the key's state right.
@@ -180,6 +219,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "dialog") == 0) return PrintDialog(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "send") == 0) return Send(argv[2], argv[3]);
   if (argc == 5 && std::strcmp(argv[1], "post") == 0) return Post(argv[2], argv[3], argv[4]);
+  if (argc == 3 && std::strcmp(argv[1], "lock") == 0) return Lock(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "unlock") == 0) return Unlock(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "sink") == 0) return KeySink();
   std::fprintf(stderr,
                "usage: winprobe windows <prefix> | dialog <title> | send <title> <msg> | post "
