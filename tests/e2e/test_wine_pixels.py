@@ -44,7 +44,8 @@ def decode_png(path):
             elif kind == 4:
                 p = left + up - corner
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                row[i] = (row[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                row[i] = (row[i] + predictor) & 255
         rows.append([tuple(row[x * 4:x * 4 + 4]) for x in range(width)])
         previous = row
     return rows

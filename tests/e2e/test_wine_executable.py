@@ -1,0 +1,52 @@
+"""The built Dotwander.scr as a file: a GUI program that needs no DLL beyond
+the system's, carrying its sprite set, icon, dialog, menu and version."""
+
+import os
+import re
+import subprocess
+import unittest
+
+from wineharness import required_environment
+
+SYSTEM_DLLS = {"ADVAPI32.dll", "COMCTL32.dll", "GDI32.dll", "KERNEL32.dll", "msvcrt.dll",
+               "SHELL32.dll", "USER32.dll"}
+
+
+class ExecutableTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scr = required_environment("DOTWANDER_SCR")
+        cls.objdump = required_environment("DOTWANDER_OBJDUMP")
+        cls.windres = required_environment("DOTWANDER_WINDRES")
+
+    def test_a_static_gui_program(self):
+        headers = subprocess.run([self.objdump, "-p", self.scr], check=True, capture_output=True,
+                                 text=True, timeout=60).stdout
+        dlls = set(re.findall(r"DLL Name: (\S+)", headers))
+        self.assertLessEqual(dlls, SYSTEM_DLLS)
+        self.assertRegex(headers, r"Subsystem\s+00000002\s+\(Windows GUI\)")
+
+    def test_resources(self):
+        script = subprocess.run([self.windres, "-i", self.scr, "-O", "rc"], check=True,
+                                capture_output=True, text=True, timeout=120).stdout
+        names = re.findall(r'^"([^"]+)" (?:RCDATA|10 /\* RT_RCDATA \*/)', script, re.M)
+        sprites = {os.path.splitext(f)[0].upper()
+                   for f in os.listdir(required_environment("DOTWANDER_SPRITES"))
+                   if f.endswith(".png")}
+        self.assertEqual(len(names), 302)
+        self.assertEqual(set(names), sprites)
+        self.assertIn("BLACK1", names)
+        self.assertIn("12_3SML", names)
+        for resource in ('"MAINICON" 14 /* RT_GROUP_ICON */', '"TFRMMAIN" DIALOGEX',
+                         '"POPUPMENU" MENU', "VERSIONINFO"):
+            self.assertIn(resource, script)
+        # The icon's images: width and height (octal escapes), planes, bits.
+        start = script.index('"MAINICON" 14')
+        group = script[start:script.index("END", start)]
+        images = {(int(w, 8), int(h, 8), int(bits)) for w, h, bits in
+                  re.findall(r'"\\(\d{3})\\(\d{3})\\000\\000", 1, (\d+),', group)}
+        self.assertEqual(images, {(48, 48, 32), (16, 16, 32)})
+
+
+if __name__ == "__main__":
+    unittest.main()
