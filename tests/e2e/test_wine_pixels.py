@@ -96,6 +96,14 @@ class LayeredPixelsTest(DialogTestCase):
                 shown = screen[row][col][:3]
                 self.assertTrue(all(abs(s - e) <= 1 for s, e in zip(shown, expected)),
                                 f"pixel {col},{row}: {shown} shown, {expected} expected")
+
+        # The pointer reaches the ladybug only where it is not transparent.
+        for alpha_wanted, reaches in ((0, False), (255, True)):
+            row, col = next((r, c) for r in range(height) for c in range(width)
+                            if content[r][c][3] == alpha_wanted)
+            self.desk.xdotool("mousemove", x + col, y + row)
+            under = self.desk.xdotool("getmouselocation").split("window:")[1].strip()
+            self.assertEqual(under == str(window), reaches, f"alpha {alpha_wanted}")
         self.close_main_form(program)
 
     def matching_frames(self, content):
