@@ -226,7 +226,6 @@ class Platform {
 
 }  // namespace dotwander
 
-
 namespace dotwander {
 
 // The stored bytes of the sprite set's image whose name, in upper case, is

@@ -29,8 +29,8 @@ TEST(FindSprite, DistinguishesDirectionAndFrameNumber) {
 }
 
 TEST(FindSprite, RefusesNamesOutsideTheSetWithTheLoaderText) {
-  for (const char* name : {"01_1", "0_1", "16_1", "1_0", "1_11", "", "1_1 ", "1-1", "black3",
-                           "1_1smlx", "\xc3\xa9"}) {
+  for (const char* name :
+       {"01_1", "0_1", "16_1", "1_0", "1_11", "", "1_1 ", "1-1", "black3", "1_1smlx", "\xc3\xa9"}) {
     SCOPED_TRACE(name);
     try {
       FindSprite(name);
