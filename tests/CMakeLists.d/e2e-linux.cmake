@@ -1,7 +1,6 @@
 # End-to-end tests of the Linux program: the real dotwander on Xvfb, with
 # picom, without a compositor and under openbox (tests/e2e/test_linux_*.py).
 if(NOT CMAKE_CROSSCOMPILING AND DOTWANDER_BUILD_APP)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(DOTWANDER_E2E_XCB REQUIRED IMPORTED_TARGET xcb xcb-shape)
 
@@ -14,18 +13,8 @@ if(NOT CMAKE_CROSSCOMPILING AND DOTWANDER_BUILD_APP)
   set_target_properties(x11_probe compose_frames PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${DOTWANDER_E2E_TOOLS_DIR})
 
-  file(GLOB DOTWANDER_E2E_LINUX_TESTS CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/tests/e2e/test_linux_*.py)
-  foreach(test_file ${DOTWANDER_E2E_LINUX_TESTS})
-    get_filename_component(test_module ${test_file} NAME_WE)
-    add_test(NAME e2e_${test_module}
-      COMMAND Python3::Interpreter -m unittest -v ${test_module}
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/e2e)
-    set_tests_properties(e2e_${test_module} PROPERTIES
-      TIMEOUT 300
-      LABELS e2e
-      ENVIRONMENT "DOTWANDER_EXE=$<TARGET_FILE:dotwander>;DOTWANDER_E2E_TOOLS=${DOTWANDER_E2E_TOOLS_DIR};PYTHONDONTWRITEBYTECODE=1")
-  endforeach()
+  dotwander_add_e2e_modules("test_linux_*.py" 300
+    "DOTWANDER_EXE=$<TARGET_FILE:dotwander>;DOTWANDER_E2E_TOOLS=${DOTWANDER_E2E_TOOLS_DIR}")
 endif()
 
 # The Linux platform's parts that need no display: the settings file, the
