@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 
 #include "Error.h"
@@ -356,6 +357,44 @@ TEST(FramePngCorrupt, EachFaultFailsClearlyAndKeepsTheFrameBefore) {
     for (int y = 0; y < 3; ++y) {
       ASSERT_TRUE(
           std::equal(png.Row(y).begin(), png.Row(y).end(), before.samples.begin() + y * 21));
+    }
+  }
+}
+
+// Skipping the checksums skips only them: a file whose only fault is a
+// checksum decodes to its true pixels, every other fault is still refused
+// with the same message, and damage under a checksum never crashes.
+TEST(FramePngCorrupt, SkippingChecksumsLetsOnlyChecksumFaultsThrough) {
+  const std::set<std::string> checksumOnly = {"IDAT CRC", "ancillary chunk CRC",
+                                              "zlib checksum wrong"};
+  // These change a byte that the CRC covers, not the CRC itself.
+  const std::set<std::string> hiddenByCrc = {"IHDR CRC", "IDAT data changed under its CRC"};
+  const Pieces pieces;
+  FramePng png;
+  for (const CorruptCase& c : kCorruptCases) {
+    SCOPED_TRACE(c.what);
+    if (hiddenByCrc.contains(c.what)) {
+      try {
+        png.Load(c.build(pieces), PngChecksums::Skip);
+      } catch (const PngError&) {
+      }
+      continue;
+    }
+    if (!checksumOnly.contains(c.what)) {
+      try {
+        png.Load(c.build(pieces), PngChecksums::Skip);
+        ADD_FAILURE() << "loaded";
+      } catch (const PngError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos) << e.what();
+      }
+      continue;
+    }
+    png.Load(c.build(pieces), PngChecksums::Skip);
+    ASSERT_EQ(png.Width(), 5);
+    ASSERT_EQ(png.Height(), 4);
+    for (int y = 0; y < 4; ++y) {
+      ASSERT_TRUE(
+          std::equal(png.Row(y).begin(), png.Row(y).end(), pieces.image.samples.begin() + y * 20));
     }
   }
 }

@@ -89,7 +89,7 @@ std::vector<std::uint8_t> FilterImage(const RgbaImage& image, RowFilterChoice ch
   for (int y = 0; y < image.height; ++y) {
     const std::uint8_t* row = image.At(0, y);
     const std::uint8_t* previous = y > 0 ? image.At(0, y - 1) : zeros.data();
-    int best = y % kFilterTypes;
+    int best = choice == RowFilterChoice::None ? 0 : y % kFilterTypes;
     std::vector<std::uint8_t> bestRow = FilterRow(best, row, previous, rowLength);
     if (choice == RowFilterChoice::MinimumSumOfAbsolutes) {
       best = 0;
@@ -112,9 +112,11 @@ std::vector<std::uint8_t> FilterImage(const RgbaImage& image, RowFilterChoice ch
 }
 
 // zlib stream with fixed parameters: the same input gives the same bytes.
-std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& raw) {
+std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& raw,
+                                  IdatCompression compression) {
+  const int level = compression == IdatCompression::Stored ? Z_NO_COMPRESSION : Z_BEST_COMPRESSION;
   z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+  if (deflateInit2(&stream, level, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
     throw std::runtime_error("deflateInit2 failed");
   }
   std::vector<std::uint8_t> out(deflateBound(&stream, static_cast<uLong>(raw.size())));
@@ -132,8 +134,7 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& raw) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const RgbaImage& image, RowFilterChoice filters,
-                                    const PngText& text) {
+std::vector<std::uint8_t> EncodePng(const RgbaImage& image, PngLayout layout, const PngText& text) {
   std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
   std::vector<std::uint8_t> header;
@@ -156,7 +157,7 @@ std::vector<std::uint8_t> EncodePng(const RgbaImage& image, RowFilterChoice filt
   PutText(xmp, text.xmpPacket);
   PutChunk(out, "iTXt", xmp);
 
-  PutChunk(out, "IDAT", Deflate(FilterImage(image, filters)));
+  PutChunk(out, "IDAT", Deflate(FilterImage(image, layout.filters), layout.compression));
   PutChunk(out, "IEND", {});
   return out;
 }

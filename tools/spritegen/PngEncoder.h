@@ -17,6 +17,21 @@ enum class RowFilterChoice {
   MinimumSumOfAbsolutes,
   // Row y uses filter type y mod 5, so that every type is sure to occur.
   RoundRobin,
+  // Every row unfiltered (type 0): nothing to undo when decoding.
+  None,
+};
+
+enum class IdatCompression {
+  // zlib's best compression: the smallest file.
+  Best,
+  // Stored deflate blocks: inflating is a copy, many times faster than
+  // decoding Huffman codes, for files about three times the size.
+  Stored,
+};
+
+struct PngLayout {
+  RowFilterChoice filters;
+  IdatCompression compression;
 };
 
 struct PngText {
@@ -24,7 +39,6 @@ struct PngText {
   std::string xmpPacket;  // iTXt "XML:com.adobe.xmp", uncompressed
 };
 
-std::vector<std::uint8_t> EncodePng(const RgbaImage& image, RowFilterChoice filters,
-                                    const PngText& text);
+std::vector<std::uint8_t> EncodePng(const RgbaImage& image, PngLayout layout, const PngText& text);
 
 }  // namespace dotwander::spritegen

@@ -49,16 +49,19 @@ RgbaImage PaintOverlay(std::uint8_t alpha) {
   return overlay;
 }
 
-std::vector<std::uint8_t> EncodeSpritePng(const RgbaImage& image, bool everyFilterType) {
-  return EncodePng(
-      image, everyFilterType ? RowFilterChoice::RoundRobin : RowFilterChoice::MinimumSumOfAbsolutes,
-      {"Dotwander spritegen", XmpPacket(image)});
+std::vector<std::uint8_t> EncodeSpritePng(const RgbaImage& image, PngPurpose purpose) {
+  PngLayout layout{RowFilterChoice::MinimumSumOfAbsolutes, IdatCompression::Best};
+  // 99 ladybugs redraw about 2,700 times a second and each redraw decodes its
+  // frame afresh; Huffman decoding made up half the program's CPU time.
+  if (purpose == PngPurpose::Frame) layout = {RowFilterChoice::None, IdatCompression::Stored};
+  if (purpose == PngPurpose::Overlay) layout.filters = RowFilterChoice::RoundRobin;
+  return EncodePng(image, layout, {"Dotwander spritegen", XmpPacket(image)});
 }
 
 std::map<std::string, NamedPicture> BuildSpriteSet() {
   std::map<std::string, NamedPicture> set;
-  auto add = [&set](const std::string& name, RgbaImage picture, bool everyFilterType) {
-    std::vector<std::uint8_t> png = EncodeSpritePng(picture, everyFilterType);
+  auto add = [&set](const std::string& name, RgbaImage picture, PngPurpose purpose) {
+    std::vector<std::uint8_t> png = EncodeSpritePng(picture, purpose);
     set[name] = {std::move(picture), std::move(png)};
   };
   for (int direction = 1; direction <= kDirections; ++direction) {
@@ -68,14 +71,14 @@ std::map<std::string, NamedPicture> BuildSpriteSet() {
       if (!bigByPose.count(pose)) bigByPose[pose] = PaintBigFrame(direction, frame);
       const RgbaImage& big = bigByPose[pose];
       const std::string name = std::to_string(direction) + "_" + std::to_string(frame);
-      add(name, big, false);
-      add(name + "SML", MakeSmallFrame(big), false);
+      add(name, big, PngPurpose::Frame);
+      add(name + "SML", MakeSmallFrame(big), PngPurpose::Frame);
     }
   }
   // The overlays are where every filter type surely occurs: each ladybug
   // with a shade decodes one of them.
-  add("BLACK1", PaintOverlay(26), true);
-  add("BLACK2", PaintOverlay(51), true);
+  add("BLACK1", PaintOverlay(26), PngPurpose::Overlay);
+  add("BLACK2", PaintOverlay(51), PngPurpose::Overlay);
   return set;
 }
 

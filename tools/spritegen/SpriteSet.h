@@ -31,7 +31,16 @@ struct NamedPicture {
 // Name as stored ("1_1", "15_10SML", "BLACK2") to picture and file bytes.
 std::map<std::string, NamedPicture> BuildSpriteSet();
 
-// The PNG form shared by every file the generator writes.
-std::vector<std::uint8_t> EncodeSpritePng(const RgbaImage& image, bool everyFilterType);
+enum class PngPurpose {
+  // Decoded on every redraw of every walking ladybug: built for decoding speed.
+  Frame,
+  // Decoded once per ladybug: every filter type occurs in it.
+  Overlay,
+  // Icons and contact sheets: the smallest file.
+  Picture,
+};
+
+// The PNG form of every file the generator writes, laid out for its use.
+std::vector<std::uint8_t> EncodeSpritePng(const RgbaImage& image, PngPurpose purpose);
 
 }  // namespace dotwander::spritegen

@@ -69,13 +69,13 @@ int main(int argc, char** argv) {
           WriteFile(spritesDir + "/" + name + ".png", entry.png);
       }
       if (!sheetPath.empty())
-        WriteFile(sheetPath, EncodeSpritePng(MakeContactSheet(set, zoom), false));
+        WriteFile(sheetPath, EncodeSpritePng(MakeContactSheet(set, zoom), PngPurpose::Picture));
     }
     if (!iconsDir.empty()) {
       const RgbaImage large = PaintIcon(48);
       const RgbaImage small = PaintIcon(16);
-      WriteFile(iconsDir + "/dotwander-48.png", EncodeSpritePng(large, false));
-      WriteFile(iconsDir + "/dotwander-16.png", EncodeSpritePng(small, false));
+      WriteFile(iconsDir + "/dotwander-48.png", EncodeSpritePng(large, PngPurpose::Picture));
+      WriteFile(iconsDir + "/dotwander-16.png", EncodeSpritePng(small, PngPurpose::Picture));
       WriteFile(iconsDir + "/Dotwander.ico", EncodeIco({large, small}));
     }
   } catch (const std::exception& e) {

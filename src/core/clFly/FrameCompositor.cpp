@@ -1,6 +1,7 @@
 #include "FrameCompositor.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "FrameBitmap.h"
 #include "FrameCompositorPixels.h"
@@ -15,6 +16,11 @@ namespace {
 FramePng framePng;
 FrameBitmap frameBitmap;
 std::vector<std::uint8_t> widenedRow;  // a row of a frame without 4 channels
+
+// The sprite set lies in the executable's read-only data, so a frame whose
+// CRCs and zlib checksum held once holds them for the rest of the process.
+// Computing them on every redraw cost a fifth of the program's CPU time.
+std::unordered_set<const std::uint8_t*> checkedSprites;
 
 // Row y of `png` as red, green, blue, alpha. Grey fills all three colour
 // bytes; an image without an alpha channel gets 255, so that premultiplying
@@ -75,11 +81,17 @@ void ShadeOverlay::LoadPng(std::span<const std::uint8_t> file) {
 bool ShadeOverlay::Empty() const { return rgba_.empty(); }
 
 FrameImageView ComposeFrame(std::string_view frameName, const ShadeOverlay& shade) {
-  return ComposeFramePng(FindSprite(frameName), shade);
+  const std::span<const std::uint8_t> file = FindSprite(frameName);
+  const bool checked = checkedSprites.contains(file.data());
+  const FrameImageView image =
+      ComposeFramePng(file, shade, checked ? PngChecksums::Skip : PngChecksums::Verify);
+  if (!checked) checkedSprites.insert(file.data());
+  return image;
 }
 
-FrameImageView ComposeFramePng(std::span<const std::uint8_t> file, const ShadeOverlay& shade) {
-  framePng.Load(file);
+FrameImageView ComposeFramePng(std::span<const std::uint8_t> file, const ShadeOverlay& shade,
+                               PngChecksums checksums) {
+  framePng.Load(file, checksums);
   const int width = framePng.Width();
   const int height = framePng.Height();
   frameBitmap.Reset(width, height);

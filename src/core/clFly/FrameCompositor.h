@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PngChunks.h"
 #include "platform.h"
 
 namespace dotwander {
@@ -33,7 +34,8 @@ class ShadeOverlay {
   bool Empty() const;
 
  private:
-  friend FrameImageView ComposeFramePng(std::span<const std::uint8_t>, const ShadeOverlay&);
+  friend FrameImageView ComposeFramePng(std::span<const std::uint8_t>, const ShadeOverlay&,
+                                        PngChecksums);
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> rgba_;  // red, green, blue, alpha; row 0 at the top
@@ -46,7 +48,8 @@ class ShadeOverlay {
 FrameImageView ComposeFrame(std::string_view frameName, const ShadeOverlay& shade);
 
 // The same for a frame given as the bytes of a PNG file.
-FrameImageView ComposeFramePng(std::span<const std::uint8_t> file, const ShadeOverlay& shade);
+FrameImageView ComposeFramePng(std::span<const std::uint8_t> file, const ShadeOverlay& shade,
+                               PngChecksums checksums = PngChecksums::Verify);
 
 // The process-wide decoder, holding the frame composed last.
 const FramePng& SharedFramePng();

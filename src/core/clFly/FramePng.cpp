@@ -57,13 +57,14 @@ struct FramePng::State {
   }
   const DecodedImage* Current() const { return current < 0 ? nullptr : &images[current]; }
 
-  void ReadChunks(std::span<const std::uint8_t> file, DecodedImage& out);
-  void Inflate(DecodedImage& out);
+  void ReadChunks(std::span<const std::uint8_t> file, PngChecksums checksums, DecodedImage& out);
+  void Inflate(PngChecksums checksums, DecodedImage& out);
   void Unfilter(DecodedImage& out);
 };
 
-void FramePng::State::ReadChunks(std::span<const std::uint8_t> file, DecodedImage& out) {
-  PngChunkReader reader(file);
+void FramePng::State::ReadChunks(std::span<const std::uint8_t> file, PngChecksums checksums,
+                                 DecodedImage& out) {
+  PngChunkReader reader(file, checksums);
   PngChunk chunk = reader.Next();
   if (chunk.type != kChunkIHDR) Fail("the first chunk is not IHDR.");
   out.header = ParsePngHeader(chunk.data);
@@ -123,7 +124,7 @@ void FramePng::State::ReadChunks(std::span<const std::uint8_t> file, DecodedImag
   }
 }
 
-void FramePng::State::Inflate(DecodedImage& out) {
+void FramePng::State::Inflate(PngChecksums checksums, DecodedImage& out) {
   const PngHeader& h = out.header;
   out.rowBytes = std::size_t{h.width} * static_cast<std::size_t>(h.channels);
   const std::uint64_t inflatedBytes = std::uint64_t{h.height} * (out.rowBytes + 1);
@@ -140,6 +141,7 @@ void FramePng::State::Inflate(DecodedImage& out) {
   } else {
     inflateReset(&stream);
   }
+  inflateValidate(&stream, checksums == PngChecksums::Verify ? 1 : 0);
   // Output beyond the image lands here, so that too much data is noticed
   // rather than ignored.
   std::uint8_t overflow[8];
@@ -213,11 +215,11 @@ void FramePng::State::Unfilter(DecodedImage& out) {
 FramePng::FramePng() : state_(new State) {}
 FramePng::~FramePng() { delete state_; }
 
-void FramePng::Load(std::span<const std::uint8_t> file) {
+void FramePng::Load(std::span<const std::uint8_t> file, PngChecksums checksums) {
   const int target = state_->current == 0 ? 1 : 0;
   DecodedImage& out = state_->images[target];
-  state_->ReadChunks(file, out);
-  state_->Inflate(out);
+  state_->ReadChunks(file, checksums, out);
+  state_->Inflate(checksums, out);
   state_->Unfilter(out);
   state_->current = target;
 }

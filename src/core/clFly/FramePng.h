@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "PngChunks.h"
+
 namespace dotwander {
 
 class FramePng {
@@ -19,8 +21,9 @@ class FramePng {
   // message and keeps the image decoded before. Reads 8-bit samples of
   // every colour type, without interlacing; checks every chunk's CRC and
   // the zlib checksum, skips unknown ancillary chunks and ignores whatever
-  // follows IEND.
-  void Load(std::span<const std::uint8_t> file);
+  // follows IEND. With PngChecksums::Skip the CRCs and the zlib checksum
+  // are not computed; everything else is checked as before.
+  void Load(std::span<const std::uint8_t> file, PngChecksums checksums = PngChecksums::Verify);
 
   bool Empty() const;
   int Width() const;

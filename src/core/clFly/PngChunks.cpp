@@ -22,8 +22,8 @@ std::string ChunkName(std::uint32_t type) {
           static_cast<char>((type >> 8) & 0xff), static_cast<char>(type & 0xff)};
 }
 
-PngChunkReader::PngChunkReader(std::span<const std::uint8_t> file)
-    : file_(file), offset_(sizeof kSignature) {
+PngChunkReader::PngChunkReader(std::span<const std::uint8_t> file, PngChecksums checksums)
+    : file_(file), offset_(sizeof kSignature), checksums_(checksums) {
   if (file.size() < sizeof kSignature ||
       !std::equal(std::begin(kSignature), std::end(kSignature), file.begin())) {
     throw PngError("Invalid PNG image: the PNG signature is missing.");
@@ -47,10 +47,12 @@ PngChunk PngChunkReader::Next() {
     throw PngError("Invalid PNG image: the file ends inside chunk " + ChunkName(type) + ".");
   }
   const std::uint8_t* data = head + 8;
-  const std::uint32_t storedCrc = ReadBigEndian32(data + length);
-  const uLong crc = crc32(crc32(0, head + 4, 4), data, length);
-  if (crc != storedCrc) {
-    throw PngError("Invalid PNG image: chunk " + ChunkName(type) + " fails its CRC check.");
+  if (checksums_ == PngChecksums::Verify) {
+    const std::uint32_t storedCrc = ReadBigEndian32(data + length);
+    const uLong crc = crc32(crc32(0, head + 4, 4), data, length);
+    if (crc != storedCrc) {
+      throw PngError("Invalid PNG image: chunk " + ChunkName(type) + " fails its CRC check.");
+    }
   }
   offset_ += kChunkOverhead + length;
   return {type, {data, length}};

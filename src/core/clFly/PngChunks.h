@@ -29,6 +29,10 @@ constexpr bool IsCriticalChunk(std::uint32_t type) { return (type & 0x20000000u)
 // The four letters of a chunk type, for messages.
 std::string ChunkName(std::uint32_t type);
 
+// Whether a read checks the CRCs and the zlib checksum. Skipping them is for
+// bytes that have passed the checks before and cannot have changed since.
+enum class PngChecksums { Verify, Skip };
+
 struct PngChunk {
   std::uint32_t type = 0;
   std::span<const std::uint8_t> data;
@@ -37,15 +41,18 @@ struct PngChunk {
 class PngChunkReader {
  public:
   // Checks the PNG signature; throws PngError when it is missing.
-  explicit PngChunkReader(std::span<const std::uint8_t> file);
+  explicit PngChunkReader(std::span<const std::uint8_t> file,
+                          PngChecksums checksums = PngChecksums::Verify);
 
-  // The next chunk, its length, name and CRC checked. Throws PngError when
-  // the file ends inside it, before it, or when it is damaged.
+  // The next chunk, its length, name and (unless skipped) CRC checked.
+  // Throws PngError when the file ends inside it, before it, or when it is
+  // damaged.
   PngChunk Next();
 
  private:
   std::span<const std::uint8_t> file_;
   std::size_t offset_;
+  PngChecksums checksums_;
 };
 
 inline std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
