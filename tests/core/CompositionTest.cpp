@@ -125,6 +125,22 @@ TEST(Composition, RowsComeOutTheSameWhicheverPathComposesThem) {
       ASSERT_EQ(vector, plain) << "width " << width << ", shaded " << shaded;
     }
   }
+  // Groups of four pixels with every pattern of transparent and visible
+  // pixels, at every offset, since wholly transparent groups take a shortcut.
+  Bytes patterned(4 * 16 * 4 + 12);
+  for (std::size_t i = 0; i < patterned.size(); ++i) {
+    const std::size_t pixel = i / 4;
+    const bool visible = ((pixel / 4) >> (pixel % 4)) & 1;
+    patterned[i] = i % 4 == 3 ? (visible ? 200 : 0) : static_cast<std::uint8_t>(random());
+  }
+  for (int offset = 0; offset < 4; ++offset) {
+    const int width = 64 - offset;
+    Bytes vector(4 * width);
+    Bytes plain(4 * width);
+    ComposeRow(patterned.data() + 4 * offset, frame.data(), width / 2, width, vector.data());
+    ComposeRowByPixel(patterned.data() + 4 * offset, frame.data(), width / 2, width, plain.data());
+    ASSERT_EQ(vector, plain) << "offset " << offset;
+  }
 }
 
 // The shade's top-left corner lies on the frame's; exactly the pixels in

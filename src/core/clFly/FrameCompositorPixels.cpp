@@ -69,6 +69,13 @@ template <bool Shaded>
 void ComposeFourPixels(const std::uint8_t* rgba, const std::uint8_t* shade, std::uint8_t* bgra) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba));
+  // About half the groups of a frame lie wholly outside the insect, and a
+  // pixel with alpha 0 premultiplies to all zeros whatever its shade.
+  const __m128i alphaBytes = _mm_and_si128(pixels, _mm_set1_epi32(static_cast<int>(0xff000000u)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphaBytes, zero)) == 0xffff) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bgra), zero);
+    return;
+  }
   __m128i shadeLow = zero;
   __m128i shadeHigh = zero;
   if constexpr (Shaded) {
