@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the PNG reader and the composition. Each input is
-// tried twice: as it is, and with every chunk's CRC made right, since a
-// mutation almost never keeps a CRC valid and the reader would otherwise
-// stop at the first check.
+// tried as it is, as it is with the checksums not checked (as a redraw
+// reads a frame it has checked before), and with every chunk's CRC made
+// right, since a mutation almost never keeps a CRC valid and the reader
+// would otherwise stop at the first check.
 #include <zlib.h>
 
 #include <cstdint>
@@ -40,12 +41,14 @@ std::vector<std::uint8_t> WithChunkCrcsMended(std::span<const std::uint8_t> inpu
 }
 
 // A failed load must leave the frame before it as it was.
-void LoadKeepingTheFrameOnFailure(FramePng& png, std::span<const std::uint8_t> file) {
+void LoadKeepingTheFrameOnFailure(
+    FramePng& png, std::span<const std::uint8_t> file,
+    dotwander::PngChecksums checksums = dotwander::PngChecksums::Verify) {
   const int width = png.Width();
   const int height = png.Height();
   const int colorType = png.ColorType();
   try {
-    png.Load(file);
+    png.Load(file, checksums);
   } catch (const PngError&) {
     if (png.Width() != width || png.Height() != height || png.ColorType() != colorType) {
       __builtin_trap();
@@ -71,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static dotwander::ShadeOverlay shade;
   const std::span<const std::uint8_t> input(data, size);
   LoadKeepingTheFrameOnFailure(png, input);
+  LoadKeepingTheFrameOnFailure(png, input, dotwander::PngChecksums::Skip);
 
   const std::vector<std::uint8_t> mended = WithChunkCrcsMended(input);
   LoadKeepingTheFrameOnFailure(png, mended);
