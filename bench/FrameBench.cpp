@@ -8,9 +8,9 @@
 // redraw) and on the same pictures made as small as PNG allows ("best":
 // rows filtered by the least sum of absolute values, then zlib's best
 // level), where inflating and unfiltering cost most and the decoder's own
-// overhead shows against a demanding floor. "decode" checks CRCs and the zlib checksum as for any
-// file; "composition" is the redraw path, which checks a frame only the
-// first time it is shown.
+// overhead shows against a demanding floor. "decode" checks the CRCs and
+// the zlib checksum, as for any file; "composition" is the redraw path,
+// which checks a frame only the first time it is shown.
 //
 //   cmake -S . -B build/dev-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 //         -DDOTWANDER_BUILD_BENCH=ON -DDOTWANDER_BUILD_APP=OFF -DDOTWANDER_BUILD_TESTS=OFF
