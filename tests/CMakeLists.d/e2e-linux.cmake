@@ -18,7 +18,7 @@ if(NOT CMAKE_CROSSCOMPILING AND DOTWANDER_BUILD_APP)
 endif()
 
 # The Linux platform's parts that need no display: the settings file, the
-# key table and the shapes built from a frame's alpha.
+# key table, the shapes built from a frame's alpha and the timer schedule.
 if(NOT CMAKE_CROSSCOMPILING AND DOTWANDER_BUILD_APP)
   file(GLOB DOTWANDER_LINUX_PLATFORM_TEST_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tests/platform/qt/*.cpp)

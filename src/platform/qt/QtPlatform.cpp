@@ -60,6 +60,7 @@ QtPlatform::QtPlatform(int argc, char** argv) {
   }
   application_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
   QApplication::setQuitOnLastWindowClosed(false);
+  timerWakeup_ = std::make_unique<TimerWakeup>();
 
   if (monitorConnection) {
     monitor_ = std::make_unique<X11Monitor>(
@@ -82,6 +83,7 @@ QtPlatform::~QtPlatform() {
   signalBridge_.reset();
   flyWindowHost_.reset();
   monitor_.reset();
+  timerWakeup_.reset();
   application_.reset();
 }
 
@@ -141,7 +143,7 @@ void QtPlatform::ShowMessageBox(const std::string& title, const std::string& tex
 }
 
 std::unique_ptr<PlatformTimer> QtPlatform::CreateTimer(std::function<void()> onTick) {
-  return std::make_unique<QtTimer>(std::move(onTick), tickStats_.get());
+  return std::make_unique<QtTimer>(std::move(onTick), *timerWakeup_, tickStats_.get());
 }
 
 std::unique_ptr<FlyWindow> QtPlatform::CreateFlyWindow(const std::string& name,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FlyWindowHost.h"
+#include "QtTimer.h"
 #include "SignalBridge.h"
 #include "TickStats.h"
 #include "X11Monitor.h"
@@ -65,6 +66,7 @@ class QtPlatform final : public Platform {
 
   std::unique_ptr<TickStats> tickStats_;
   std::unique_ptr<QApplication> application_;
+  std::unique_ptr<TimerWakeup> timerWakeup_;
   std::unique_ptr<X11Monitor> monitor_;  // none when no X display could be opened
   std::unique_ptr<FlyWindowHost> flyWindowHost_;
   std::unique_ptr<SignalBridge> signalBridge_;

@@ -1,48 +1,96 @@
 #include "QtTimer.h"
 
-namespace dotwander {
+#include <chrono>
 
-QtTimer::QtTimer(std::function<void()> onTick, TickStats* stats)
-    : onTick_(std::move(onTick)), stats_(stats) {
-  // Within 5 % of the interval, as a system timer message would be; the
-  // slack lets Qt serve several ladybugs' ticks in one wake-up, which with
-  // 99 ladybugs costs a fifth less CPU than waking for each tick alone.
-  timer_.setTimerType(Qt::CoarseTimer);
-  QObject::connect(&timer_, &QTimer::timeout, [this] {
-    if (stats_) stats_->Delivered(timer_.interval());
-    onTick_();
-  });
+namespace dotwander {
+namespace {
+
+constexpr std::chrono::milliseconds kWakeGrid{10};
+
+}  // namespace
+
+TimerWakeup::TimerWakeup() : schedule_(kWakeGrid) {
+  wake_.setSingleShot(true);
+  // The grid already gathers the ticks; the wake-up itself must be on time.
+  wake_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&wake_, &QTimer::timeout, [this] { Wake(); });
 }
 
-QtTimer::~QtTimer() { EndPeriod(); }
+void TimerWakeup::Started() {
+  const std::optional<TimerSchedule::Time> next = schedule_.NextWake();
+  if (next && (!wake_.isActive() || !armedFor_ || *next < *armedFor_)) Arm();
+}
+
+void TimerWakeup::Wake() {
+  armedFor_.reset();
+  // Armed again before the ticks, so that a message box opened by one of
+  // them still lets the other timers tick in its loop.
+  schedule_.RunDue(TimerSchedule::Clock::now(), [this] { Arm(); });
+  Arm();
+}
+
+void TimerWakeup::Arm() {
+  const std::optional<TimerSchedule::Time> next = schedule_.NextWake();
+  if (!next) {
+    wake_.stop();
+    armedFor_.reset();
+    return;
+  }
+  if (wake_.isActive() && armedFor_ == next) return;
+  const auto wait =
+      std::chrono::ceil<std::chrono::milliseconds>(*next - TimerSchedule::Clock::now());
+  wake_.start(std::max<std::chrono::milliseconds>(wait, std::chrono::milliseconds(0)));
+  armedFor_ = next;
+}
+
+QtTimer::QtTimer(std::function<void()> onTick, TimerWakeup& wakeup, TickStats* stats)
+    : onTick_(std::move(onTick)), wakeup_(wakeup), stats_(stats), entry_([this] {
+        if (stats_) stats_->Delivered(interval_);
+        onTick_();
+      }) {
+  wakeup_.Schedule().Add(entry_);
+}
+
+QtTimer::~QtTimer() {
+  EndPeriod();
+  wakeup_.Schedule().Remove(entry_);
+}
 
 void QtTimer::SetInterval(int milliseconds) {
-  // QTimer restarts a running timer's period on every setInterval, which is
-  // what the seam asks for.
+  // As with a system timer, a new interval restarts a running period even
+  // when it is the same: the core decides when that must not happen.
   EndPeriod();
-  timer_.setInterval(milliseconds);
-  if (timer_.isActive()) BeginPeriod();
+  interval_ = milliseconds;
+  if (running_) Restart();
 }
 
 void QtTimer::Start() {
   EndPeriod();
-  timer_.start();
-  BeginPeriod();
+  running_ = true;
+  Restart();
 }
 
 void QtTimer::Stop() {
   EndPeriod();
-  timer_.stop();
+  running_ = false;
+  wakeup_.Schedule().Stop(entry_);
+}
+
+void QtTimer::Restart() {
+  wakeup_.Schedule().Start(entry_, std::chrono::milliseconds(interval_),
+                           TimerSchedule::Clock::now());
+  wakeup_.Started();
+  BeginPeriod();
 }
 
 void QtTimer::BeginPeriod() {
   if (!stats_) return;
-  period_ = {TickStats::Clock::now(), timer_.interval()};
+  period_ = {TickStats::Clock::now(), interval_};
   stats_->Running(&period_);
 }
 
 void QtTimer::EndPeriod() {
-  if (!stats_ || !timer_.isActive()) return;
+  if (!stats_ || !running_) return;
   stats_->Ended(period_, TickStats::Clock::now());
   stats_->NotRunning(&period_);
 }

@@ -1,19 +1,44 @@
-// A message-loop timer on Qt. Precise, because a ladybug's 20 ms cadence
-// would drift by up to 5% on Qt's default coarse timers.
+// Message-loop timers on Qt. All of them share one Qt timer that wakes the
+// loop on a 10 ms grid (TimerSchedule): ladybugs walk at 20 or 30 ms, so
+// their cadence stays exact while their ticks are served together, and
+// pauses of any length end less than one grid step late.
 #pragma once
 
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "TickStats.h"
+#include "TimerSchedule.h"
 #include "platform.h"
 
 namespace dotwander {
 
+// Wakes the message loop when the schedule's next timer falls due.
+class TimerWakeup {
+ public:
+  TimerWakeup();
+  TimerWakeup(const TimerWakeup&) = delete;
+  TimerWakeup& operator=(const TimerWakeup&) = delete;
+
+  TimerSchedule& Schedule() { return schedule_; }
+  // After a timer started: wakes earlier if it falls due before the
+  // wake-up already set.
+  void Started();
+
+ private:
+  void Wake();
+  void Arm();
+
+  TimerSchedule schedule_;
+  QTimer wake_;
+  std::optional<TimerSchedule::Time> armedFor_;
+};
+
 class QtTimer final : public PlatformTimer {
  public:
-  // `stats` may be null; when given it must outlive the timer.
-  QtTimer(std::function<void()> onTick, TickStats* stats);
+  // `stats` may be null; when given, it and `wakeup` must outlive the timer.
+  QtTimer(std::function<void()> onTick, TimerWakeup& wakeup, TickStats* stats);
   ~QtTimer() override;
 
   void SetInterval(int milliseconds) override;
@@ -21,12 +46,16 @@ class QtTimer final : public PlatformTimer {
   void Stop() override;
 
  private:
+  void Restart();
   void BeginPeriod();
   void EndPeriod();
 
-  QTimer timer_;
   std::function<void()> onTick_;
+  TimerWakeup& wakeup_;
   TickStats* stats_;
+  TimerSchedule::Timer entry_;
+  int interval_ = 0;
+  bool running_ = false;
   TickStats::Period period_;
 };
 
