@@ -37,7 +37,7 @@ class TimerWakeup {
 
 class QtTimer final : public PlatformTimer {
  public:
-  // `stats` may be null; when given, it and `wakeup` must outlive the timer.
+  // `wakeup` must outlive the timer, and so must `stats` unless it is null.
   QtTimer(std::function<void()> onTick, TimerWakeup& wakeup, TickStats* stats);
   ~QtTimer() override;
 
