@@ -27,20 +27,21 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "FrameCompositor.h"
 #include "FramePng.h"
+#include "PngChunks.h"
 #include "SpriteSet.h"
+#include "core/PngTestSupport.h"
 
 namespace {
 
 using dotwander::FramePng;
+using dotwander::ReadBigEndian32;
 
 struct Frame {
   std::string name;
@@ -51,39 +52,6 @@ struct Frame {
 };
 
 enum class FrameSet { Stored, Best };
-
-std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         p[3];
-}
-
-void PutBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-std::vector<std::uint8_t> Deflated(const std::vector<std::uint8_t>& raw) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY);
-  std::vector<std::uint8_t> out(deflateBound(&stream, static_cast<uLong>(raw.size())));
-  stream.next_in = const_cast<Bytef*>(raw.data());
-  stream.avail_in = static_cast<uInt>(raw.size());
-  stream.next_out = out.data();
-  stream.avail_out = static_cast<uInt>(out.size());
-  if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate failed");
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-
-std::vector<std::uint8_t> Inflated(const Frame& frame) {
-  std::vector<std::uint8_t> out(frame.inflatedBytes);
-  uLongf length = static_cast<uLongf>(out.size());
-  if (uncompress(out.data(), &length, frame.imageData.data(),
-                 static_cast<uLong>(frame.imageData.size())) != Z_OK) {
-    throw std::runtime_error("uncompress failed");
-  }
-  return out;
-}
 
 Frame ReadFrame(const std::string& name, std::span<const std::uint8_t> file) {
   Frame frame{name, file, {}, 0, {}};
@@ -102,78 +70,21 @@ Frame ReadFrame(const std::string& name, std::span<const std::uint8_t> file) {
   return frame;
 }
 
-std::uint8_t Paeth(int left, int up, int upLeft) {
-  const int p = left + up - upLeft;
-  const int pa = std::abs(p - left);
-  const int pb = std::abs(p - up);
-  const int pc = std::abs(p - upLeft);
-  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(left);
-  return static_cast<std::uint8_t>(pb <= pc ? up : upLeft);
-}
-
-// Unfiltered rows, each after its filter-type byte 0, filtered again row by
-// row with the type whose output has the least sum of absolute values.
-std::vector<std::uint8_t> FilteredForSize(const std::vector<std::uint8_t>& rows,
-                                          std::size_t rowBytes) {
-  std::vector<std::uint8_t> out;
-  const std::vector<std::uint8_t> zeros(rowBytes, 0);
-  std::vector<std::uint8_t> candidate(rowBytes);
-  std::vector<std::uint8_t> best(rowBytes);
-  for (std::size_t at = 0; at < rows.size(); at += rowBytes + 1) {
-    const std::uint8_t* row = &rows[at + 1];
-    const std::uint8_t* up = at == 0 ? zeros.data() : &rows[at - rowBytes];
-    long bestSum = -1;
-    int bestType = 0;
-    for (int type = 0; type < 5; ++type) {
-      long sum = 0;
-      for (std::size_t i = 0; i < rowBytes; ++i) {
-        const int a = i >= 4 ? row[i - 4] : 0;
-        const int b = up[i];
-        const int c = i >= 4 ? up[i - 4] : 0;
-        const int predictor = type == 0   ? 0
-                              : type == 1 ? a
-                              : type == 2 ? b
-                              : type == 3 ? (a + b) / 2
-                                          : Paeth(a, b, c);
-        candidate[i] = static_cast<std::uint8_t>(row[i] - predictor);
-        sum += std::abs(static_cast<int>(static_cast<std::int8_t>(candidate[i])));
-      }
-      if (bestSum < 0 || sum < bestSum) {
-        bestSum = sum;
-        bestType = type;
-        best.swap(candidate);
-      }
-    }
-    out.push_back(static_cast<std::uint8_t>(bestType));
-    out.insert(out.end(), best.begin(), best.end());
-  }
-  return out;
-}
-
-// The committed file with its IDAT chunks replaced by one holding the same
-// pixels filtered and compressed for size; every other chunk is kept.
+// The committed frame's pictures written again as small as PNG allows:
+// rows filtered by the least sum of absolute values, zlib's best level.
 Frame Recompressed(const Frame& stored) {
-  std::vector<std::uint8_t> file(stored.file.begin(), stored.file.begin() + 8);
-  bool written = false;
-  for (std::size_t at = 8; at + 12 <= stored.file.size();) {
-    const std::uint8_t* chunk = stored.file.data() + at;
-    const std::size_t whole = 12 + std::size_t{ReadBigEndian32(chunk)};
-    if (std::string(reinterpret_cast<const char*>(chunk + 4), 4) != "IDAT") {
-      file.insert(file.end(), chunk, chunk + whole);
-    } else if (!written) {
-      const std::size_t height = ReadBigEndian32(stored.file.data() + 20);
-      const std::vector<std::uint8_t> data =
-          Deflated(FilteredForSize(Inflated(stored), stored.inflatedBytes / height - 1));
-      PutBigEndian32(file, static_cast<std::uint32_t>(data.size()));
-      const std::size_t typeAt = file.size();
-      file.insert(file.end(), {'I', 'D', 'A', 'T'});
-      file.insert(file.end(), data.begin(), data.end());
-      PutBigEndian32(file, static_cast<std::uint32_t>(
-                               crc32(0, &file[typeAt], static_cast<uInt>(file.size() - typeAt))));
-      written = true;
-    }
-    at += whole;
+  FramePng png;
+  png.Load(stored.file);
+  dotwander::pngtest::TestImage image;
+  image.width = png.Width();
+  image.height = png.Height();
+  image.colorType = 6;
+  for (int y = 0; y < png.Height(); ++y) {
+    image.samples.insert(image.samples.end(), png.Row(y).begin(), png.Row(y).end());
   }
+  image.filters = {dotwander::pngtest::kBestFilter};
+  image.compressionLevel = Z_BEST_COMPRESSION;
+  std::vector<std::uint8_t> file = dotwander::pngtest::EncodePng(image);
   Frame frame = ReadFrame(stored.name, file);
   frame.ownFile = std::move(file);
   frame.file = frame.ownFile;  // a vector's buffer stays put when the vector moves
