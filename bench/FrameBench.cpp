@@ -32,15 +32,15 @@
 #include <string>
 #include <vector>
 
-#include "FrameCompositor.h"
-#include "FramePng.h"
-#include "PngChunks.h"
-#include "SpriteSet.h"
 #include "core/PngTestSupport.h"
+#include "png/PngChunks.h"
+#include "png/PngDecoder.h"
+#include "render/FrameCompositor.h"
+#include "render/SpriteSet.h"
 
 namespace {
 
-using dotwander::FramePng;
+using dotwander::PngDecoder;
 using dotwander::ReadBigEndian32;
 
 struct Frame {
@@ -73,7 +73,7 @@ Frame ReadFrame(const std::string& name, std::span<const std::uint8_t> file) {
 // The committed frame's pictures written again as small as PNG allows:
 // rows filtered by the least sum of absolute values, zlib's best level.
 Frame Recompressed(const Frame& stored) {
-  FramePng png;
+  PngDecoder png;
   png.Load(stored.file);
   dotwander::pngtest::TestImage image;
   image.width = png.Width();
@@ -115,7 +115,7 @@ const std::vector<Frame>& Frames(FrameSet set) {
 
 void Decode(benchmark::State& state, FrameSet set) {
   const std::vector<Frame>& frames = Frames(set);
-  FramePng png;
+  PngDecoder png;
   std::size_t i = 0;
   for (auto _ : state) {
     png.Load(frames[i].file);

@@ -44,7 +44,7 @@ struct FrameImageView {
 };
 
 // A message-loop timer. The core layers the "same interval changes nothing"
-// rule on top (FlyTimer); the platform timer is deliberately literal.
+// rule on top (LadybugTimer); the platform timer is deliberately literal.
 class PlatformTimer {
  public:
   virtual ~PlatformTimer() = default;
@@ -56,19 +56,19 @@ class PlatformTimer {
 };
 
 // What a ladybug window reports back to its ladybug.
-class FlyWindowEvents {
+class LadybugWindowEvents {
  public:
-  virtual ~FlyWindowEvents() = default;
+  virtual ~LadybugWindowEvents() = default;
   // The pointer moved over a non-transparent pixel of the window.
-  virtual void FlyMouseMove() = 0;
-  virtual void FlyDblClick() = 0;
+  virtual void PointerMovedOver() = 0;
+  virtual void DoubleClicked() = 0;
 };
 
 // One ladybug's borderless top-level window with per-pixel alpha.
 // Destroying the object destroys the native window at once.
-class FlyWindow {
+class LadybugWindow {
  public:
-  virtual ~FlyWindow() = default;
+  virtual ~LadybugWindow() = default;
   // Moves the top-left corner without activating the window or changing
   // its place in the stacking order. The core never calls it with the
   // position the window already has.
@@ -110,29 +110,37 @@ class SettingsStore {
   virtual bool Commit() = 0;
 };
 
-// What the settings dialog reports back to its form logic (TfrmMain).
+// What the settings dialog reports back to the core's settings form. The
+// dialog's button and the context menu's item that do the same thing report
+// the same event.
 class SettingsDialogEvents {
  public:
   virtual ~SettingsDialogEvents() = default;
-  virtual void FormShow() = 0;
-  virtual void bOKClick() = 0;
-  virtual void Button1Click() = 0;
-  virtual void lbHomePageClick() = 0;
-  virtual void Settings1Click() = 0;
-  virtual void pmiAddClick() = 0;
-  virtual void Add5flies1Click() = 0;
-  virtual void Closeallflies1Click() = 0;
-  virtual void pmiAboutClick() = 0;
-  virtual void pmiExitClick() = 0;
+  // The dialog was shown (again).
+  virtual void Shown() = 0;
+  // The OK button.
+  virtual void Ok() = 0;
+  // The "add one ladybug" button or menu item.
+  virtual void AddLadybug() = 0;
+  // The menu item that adds five ladybugs.
+  virtual void AddFive() = 0;
+  // The menu item that closes every ladybug.
+  virtual void CloseAll() = 0;
+  // The home-page link or the "About..." menu item.
+  virtual void OpenHomePage() = 0;
+  // The menu item that shows the settings dialog.
+  virtual void ShowSettings() = 0;
+  // The menu item that saves and ends the program at once.
+  virtual void Exit() = 0;
   // Window message 0x0468 sent to the dialog, or a termination signal
-  // (SIGTERM, SIGINT) where the system has them: close the main form, as
-  // the input watch does, which saves the settings and ends the program.
+  // (SIGTERM, SIGINT) where the system has them: close the settings form,
+  // as the input watch does, which saves the settings and ends the program.
   // Called from the message loop like every event, never from a signal
   // handler; the platform keeps the events it was given with the dialog.
   virtual void CloseRequested() = 0;
 };
 
-// The settings dialog frmMain: layout, controls, keys and context menu are
+// The settings dialog ("frmMain"): layout, controls, keys and context menu are
 // the platform's; what the commands do is the core's.
 class SettingsDialog {
  public:
@@ -143,10 +151,10 @@ class SettingsDialog {
   virtual void SetStartupChecked(bool checked) = 0;
   virtual void SetStartupVisible(bool visible) = 0;
   // The number box's text exactly as it stands (the core parses it).
-  virtual std::string FlyCountText() const = 0;
+  virtual std::string LadybugCountText() const = 0;
   // Puts a number into the box; the core has already clamped it.
-  virtual void SetFlyCount(int value) = 0;
-  // Shows the dialog; the platform calls FormShow() on each showing.
+  virtual void SetLadybugCount(int value) = 0;
+  // Shows the dialog; the platform calls Shown() on each showing.
   virtual void Show() = 0;
   virtual void Hide() = 0;
   // Gives the keyboard focus to the dialog's own window.
@@ -195,8 +203,8 @@ class Platform {
   // Creates a stopped timer; destroying it stops it for good.
   virtual std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTick) = 0;
   // Creates a hidden ladybug window with the given name as its window text.
-  virtual std::unique_ptr<FlyWindow> CreateFlyWindow(const std::string& name,
-                                                     FlyWindowEvents& events) = 0;
+  virtual std::unique_ptr<LadybugWindow> CreateLadybugWindow(const std::string& name,
+                                                             LadybugWindowEvents& events) = 0;
   virtual std::unique_ptr<SettingsDialog> CreateSettingsDialog(SettingsDialogEvents& events) = 0;
   // Opens (creating if missing) the current user's settings store, or
   // returns nothing when it cannot be opened.
@@ -237,7 +245,7 @@ std::optional<std::span<const std::uint8_t>> LookupStoredSprite(std::string_view
 
 // Creates the platform for this process from the command line. Defined once
 // by each platform folder; the entry point calls it and hands the result to
-// the core (RunProgram, main/main.h).
+// the core (RunProgram, app/Program.h).
 std::unique_ptr<Platform> CreatePlatform(int argc, char** argv);
 
 }  // namespace dotwander

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
 #include "Error.h"
-#include "TFlyForm.h"
+#include "app/Application.h"
 #include "fake/FakePlatform.h"
-#include "fake/FlyScript.h"
+#include "fake/LadybugScript.h"
+#include "ladybug/Ladybug.h"
 
 namespace dotwander {
 namespace {
 
-using fake::FlyScript;
+using fake::LadybugScript;
 
 // Stands for the settings dialog, which the shell hands to the application.
 class RecordedComponent final : public Component {
@@ -29,9 +29,9 @@ class RecordedComponent final : public Component {
 
 class ApplicationTest : public testing::Test {
  protected:
-  TFlyForm& Create(int nameNumber) {
+  Ladybug& Create(int nameNumber) {
     fake::QueueCreation(random, {.nameNumber = nameNumber, .steps = 100});
-    return app.CreateFly();
+    return app.CreateLadybug();
   }
   std::string Stem() const { return "frmPngFly" + std::to_string(platform.tickBase); }
 
@@ -53,7 +53,7 @@ TEST_F(ApplicationTest, ANameTakenInAnyCaseIsDrawnAgain) {
   // Big; 42 and 7 taken (the first ladybug's, the component's), then 3.
   random.Queue({1, 42, 7, 3});
   random.Queue({0, 0, 0, 0, 1, 1, 0});
-  TFlyForm& second = app.CreateFly();
+  Ladybug& second = app.CreateLadybug();
   EXPECT_EQ(second.Name(), Stem() + "3");
   EXPECT_EQ(std::count(random.log.begin(), random.log.end(), "Random(9999)"), 4);
   EXPECT_TRUE(platform.messageBoxes.empty());
@@ -65,7 +65,7 @@ TEST_F(ApplicationTest, WhenEveryNumberOfTheMillisecondIsTakenTheCreationFails) 
   }
   random.Queue({1});
   try {
-    app.CreateFly();
+    app.CreateLadybug();
     FAIL() << "created";
   } catch (const ComponentError& error) {
     EXPECT_EQ(std::string(error.what()), "A component named " + Stem() + "9998 already exists");
@@ -85,16 +85,16 @@ TEST_F(ApplicationTest, ACreationThatFailsLeavesNothingBehind) {
   EXPECT_TRUE(platform.clock.Timers().empty());
 }
 
-TEST_F(ApplicationTest, CloseAllFliesDestroysEveryLadybugNewestFirstAndNothingElse) {
-  app.CloseAllFlies();
+TEST_F(ApplicationTest, CloseAllLadybugsDestroysEveryLadybugNewestFirstAndNothingElse) {
+  app.CloseAllLadybugs();
   app.AddComponent("frmMain", std::make_unique<RecordedComponent>(destroyed));
   const std::string first = Create(1).Name();
-  TFlyForm& hidden = Create(2);
-  hidden.FlyDblClick();
+  Ladybug& hidden = Create(2);
+  hidden.DoubleClicked();
   const std::string second = hidden.Name();
   const std::string third = Create(3).Name();
 
-  app.CloseAllFlies();
+  app.CloseAllLadybugs();
   EXPECT_EQ(platform.destroyedWindows, (std::vector<std::string>{third, second, first}));
   EXPECT_EQ(app.ComponentNames(), std::vector<std::string>{"frmMain"});
   EXPECT_TRUE(platform.clock.Timers().empty());
@@ -102,17 +102,17 @@ TEST_F(ApplicationTest, CloseAllFliesDestroysEveryLadybugNewestFirstAndNothingEl
   platform.Advance(10'000);  // nothing left to tick
 }
 
-TEST_F(ApplicationTest, SetFliesOnTopReachesHiddenLadybugsToo) {
+TEST_F(ApplicationTest, SetLadybugsOnTopReachesHiddenLadybugsToo) {
   app.AddComponent("frmMain");
   Create(1);
-  Create(2).FlyDblClick();
+  Create(2).DoubleClicked();
   for (bool onTop : {true, false}) {
-    app.SetFliesOnTop(onTop);
+    app.SetLadybugsOnTop(onTop);
     for (const fake::FakeWindowRecord& window : platform.windows) {
       EXPECT_EQ(window.topmost, onTop) << window.name;
     }
   }
-  EXPECT_EQ(app.Flies().size(), 2u);
+  EXPECT_EQ(app.Ladybugs().size(), 2u);
 }
 
 TEST_F(ApplicationTest, TheEndDestroysEveryComponentNewestFirst) {
@@ -120,9 +120,9 @@ TEST_F(ApplicationTest, TheEndDestroysEveryComponentNewestFirst) {
     Application ending(platform, random);
     ending.AddComponent("frmMain", std::make_unique<RecordedComponent>(destroyed));
     fake::QueueCreation(random, {.nameNumber = 1});
-    const std::string first = ending.CreateFly().Name();
+    const std::string first = ending.CreateLadybug().Name();
     fake::QueueCreation(random, {.nameNumber = 2});
-    const std::string second = ending.CreateFly().Name();
+    const std::string second = ending.CreateLadybug().Name();
     ending.DestroyComponents();
     EXPECT_EQ(platform.destroyedWindows, (std::vector<std::string>{second, first}));
   }

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "Error.h"
-#include "FrameCompositor.h"
-#include "FrameCompositorPixels.h"
-#include "FramePng.h"
-#include "SpriteSet.h"
 #include "core/PngTestSupport.h"
+#include "png/PngDecoder.h"
+#include "render/FrameCompositor.h"
+#include "render/FrameCompositorPixels.h"
+#include "render/SpriteSet.h"
 
 namespace dotwander {
 namespace {
@@ -215,8 +215,8 @@ TEST(Composition, AFailedLoadKeepsTheFrameAndImageBefore) {
   } catch (const PngError& e) {
     EXPECT_STREQ(e.what(), kSpriteNotFoundMessage);
   }
-  EXPECT_EQ(SharedFramePng().Width(), 7);
-  EXPECT_EQ(SharedFramePng().Height(), 3);
+  EXPECT_EQ(SharedPngDecoder().Width(), 7);
+  EXPECT_EQ(SharedPngDecoder().Height(), 3);
   EXPECT_EQ(Pixels(before), pixelsBefore);
 
   ShadeOverlay shade = BlackShade(51);
@@ -260,7 +260,7 @@ TEST(Composition, ComposesEverySpriteOfTheSet) {
              {std::pair{&black1, Shade::Black1}, std::pair{&black2, Shade::Black2}}) {
           const Bytes shaded = Pixels(ComposeFrame(name, *stored));
           EXPECT_EQ(Pixels(ComposeFrame(name, ShadeFor(made))), shaded);
-          const FramePng& png = SharedFramePng();
+          const PngDecoder& png = SharedPngDecoder();
           ASSERT_EQ(png.Width(), size);
           ASSERT_EQ(png.Height(), size);
           ASSERT_EQ(png.ColorType(), 6);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Dispatch.h"
+#include "app/Dispatch.h"
 
 namespace dotwander {
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "InputWatch.h"
+#include "app/InputWatch.h"
 
 namespace dotwander {
 namespace {

@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
-#include "Application.h"
-#include "SpriteSet.h"
-#include "StepTable.h"
-#include "TFlyForm.h"
+#include "app/Application.h"
 #include "fake/FakePlatform.h"
-#include "fake/FlyScript.h"
+#include "fake/LadybugScript.h"
+#include "ladybug/Ladybug.h"
+#include "ladybug/StepTable.h"
+#include "render/SpriteSet.h"
 
 namespace dotwander {
 namespace {
@@ -36,8 +36,11 @@ bool WithinOneOf(int direction, int heading) {
 
 class WalkChecker {
  public:
-  WalkChecker(fake::FakePlatform& platform, TFlyForm& fly, const fake::FakeTimer& timer)
-      : platform_(platform), fly_(fly), timer_(timer), window_(*platform.FindWindow(fly.Name())) {}
+  WalkChecker(fake::FakePlatform& platform, Ladybug& ladybug, const fake::FakeTimer& timer)
+      : platform_(platform),
+        fly_(ladybug),
+        timer_(timer),
+        window_(*platform.FindWindow(ladybug.Name())) {}
 
   void Remember() {
     before_ = {fly_.PosX(),          fly_.PosY(),    fly_.Heading(),    fly_.Direction(),
@@ -119,7 +122,7 @@ class WalkChecker {
 
  private:
   fake::FakePlatform& platform_;
-  TFlyForm& fly_;
+  Ladybug& fly_;
   const fake::FakeTimer& timer_;
   const fake::FakeWindowRecord& window_;
   Before before_{};
@@ -136,14 +139,14 @@ TEST(MotionWalk, SeveralLadybugsKeepEveryRuleForMinutes) {
                       {.nameNumber = 1, .slow = true, .shade = 1, .heading = 1, .turn = -1});
   fake::QueueCreation(random, {.small = true, .nameNumber = 2, .slow = true, .shade = 2});
   fake::QueueCreation(random, {.nameNumber = 3, .heading = 8, .longPause = true, .pause = 5999});
-  std::vector<TFlyForm*> flies;
-  for (int i = 0; i < 4; ++i) flies.push_back(&app.CreateFly());
+  std::vector<Ladybug*> ladybugs;
+  for (int i = 0; i < 4; ++i) ladybugs.push_back(&app.CreateLadybug());
   ASSERT_EQ(random.Queued(), 0u);
-  ASSERT_EQ(platform.clock.Timers().size(), flies.size());
+  ASSERT_EQ(platform.clock.Timers().size(), ladybugs.size());
 
   std::vector<WalkChecker> checkers;
-  for (std::size_t i = 0; i < flies.size(); ++i) {
-    checkers.emplace_back(platform, *flies[i], *platform.clock.Timers()[i]);
+  for (std::size_t i = 0; i < ladybugs.size(); ++i) {
+    checkers.emplace_back(platform, *ladybugs[i], *platform.clock.Timers()[i]);
   }
   constexpr std::int64_t kEnd = 2 * 60'000;
   constexpr std::int64_t kHoverEvery = 7919;
@@ -159,18 +162,18 @@ TEST(MotionWalk, SeveralLadybugsKeepEveryRuleForMinutes) {
     ASSERT_FALSE(HasFailure()) << "at " << platform.clock.Now() << " ms";
     // The pointer passes over one ladybug now and then, whatever it does.
     if (platform.clock.Now() % kHoverEvery == 0) {
-      flies[static_cast<std::size_t>(platform.clock.Now() / kHoverEvery) % flies.size()]
-          ->FlyMouseMove();
+      ladybugs[static_cast<std::size_t>(platform.clock.Now() / kHoverEvery) % ladybugs.size()]
+          ->PointerMovedOver();
     }
   }
-  for (std::size_t i = 0; i < flies.size(); ++i) {
+  for (std::size_t i = 0; i < ladybugs.size(); ++i) {
     SCOPED_TRACE(i);
     const WalkChecker& c = checkers[i];
     EXPECT_GT(c.walking_, 1000);
     EXPECT_GT(c.standing_, 200);
     EXPECT_GT(c.runs_, 10);
     EXPECT_GT(c.turns_, 3);
-    EXPECT_EQ(platform.FindWindow(flies[i]->Name())->movesToSamePosition, 0);
+    EXPECT_EQ(platform.FindWindow(ladybugs[i]->Name())->movesToSamePosition, 0);
   }
   EXPECT_TRUE(platform.messageBoxes.empty());
 }

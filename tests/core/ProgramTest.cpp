@@ -3,10 +3,10 @@
 #include <regex>
 #include <string>
 
-#include "ApplicationErrorText.h"
+#include "app/ApplicationErrorText.h"
+#include "app/Program.h"
 #include "fake/FakePlatform.h"
 #include "fake/ScriptedRandom.h"
-#include "main.h"
 
 namespace dotwander {
 namespace {
@@ -88,7 +88,7 @@ TEST(Program, ConfigureModeEndsWithOk) {
   platform.loopHook = [&] {
     ASSERT_NE(platform.dialog, nullptr);
     EXPECT_TRUE(platform.dialog->visible);
-    platform.dialog->events.bOKClick();
+    platform.dialog->events.Ok();
   };
   EXPECT_EQ(RunProgram(platform), 0);
   EXPECT_TRUE(platform.windows.empty());
@@ -98,7 +98,7 @@ TEST(Program, ConfigureModeEndsWithOk) {
 TEST(Program, ExitHaltsWith255AfterSaving) {
   FakePlatform platform;
   platform.firstArgument = "/c";
-  platform.loopHook = [&] { platform.dialog->events.pmiExitClick(); };
+  platform.loopHook = [&] { platform.dialog->events.Exit(); };
   try {
     RunProgram(platform);
     ADD_FAILURE() << "no halt";

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
 #include "Error.h"
-#include "SaverSettings.h"
-#include "TfrmMain.h"
+#include "app/Application.h"
+#include "app/Program.h"
+#include "app/SaverSettings.h"
+#include "app/SettingsForm.h"
 #include "fake/FakePlatform.h"
 #include "fake/ScriptedRandom.h"
-#include "main.h"
 
 namespace dotwander {
 namespace {
@@ -34,7 +34,7 @@ TEST(Settings, LoadedValuesAreWrittenBackNormalised) {
   struct Case {
     const char* what;
     std::vector<StoredValue> stored;
-    std::int32_t onTop, startup, flies;
+    std::int32_t onTop, startup, ladybugs;
   };
   const Case cases[] = {
       {"empty store: initial states", {}, 1, 1, 5},
@@ -56,7 +56,7 @@ TEST(Settings, LoadedValuesAreWrittenBackNormalised) {
     EXPECT_EQ(platform.settings.commits, 1);
     EXPECT_EQ(Stored(platform, "OnTop"), c.onTop);
     EXPECT_EQ(Stored(platform, "Startup"), c.startup);
-    EXPECT_EQ(Stored(platform, "Flies"), c.flies);
+    EXPECT_EQ(Stored(platform, "Flies"), c.ladybugs);
   }
 }
 
@@ -74,7 +74,7 @@ struct SettingsInTheDialog : testing::Test {
   FakePlatform platform;
   fake::ScriptedRandom random;
   Application app{platform, random};
-  TfrmMain form{app};
+  SettingsForm form{app};
   fake::FakeSettingsDialog& dialog = *platform.dialog;
 };
 
@@ -98,7 +98,7 @@ TEST_F(SettingsInTheDialog, AFailedReadKeepsWhatWasReadBeforeIt) {
     platform.settings.Plant(Integer("Flies", 9));
     platform.settings.Plant(c.bad);
     dialog.startup = dialog.onTop = true;
-    dialog.flyCountText = "5";
+    dialog.ladybugCountText = "5";
     try {
       LoadSettings(platform, dialog);
       ADD_FAILURE() << "no error";
@@ -107,7 +107,7 @@ TEST_F(SettingsInTheDialog, AFailedReadKeepsWhatWasReadBeforeIt) {
     }
     EXPECT_EQ(dialog.startup, !c.startupApplied);
     EXPECT_EQ(dialog.onTop, !c.onTopApplied);
-    EXPECT_EQ(dialog.flyCountText, "5");
+    EXPECT_EQ(dialog.ladybugCountText, "5");
   }
 }
 
@@ -116,17 +116,17 @@ TEST_F(SettingsInTheDialog, AStoreThatCannotBeOpenedLoadsNothing) {
   platform.settings.Plant(Integer("Flies", 9));
   LoadSettings(platform, dialog);
   EXPECT_TRUE(platform.settings.readNames.empty());
-  EXPECT_EQ(dialog.flyCountText, "5");
+  EXPECT_EQ(dialog.ladybugCountText, "5");
 }
 
 TEST_F(SettingsInTheDialog, SavesTheNumberBoxAsTypedAndBooleansAsOneOrZero) {
   dialog.onTop = false;
-  dialog.flyCountText = "500";  // typed, the box not left yet
+  dialog.ladybugCountText = "500";  // typed, the box not left yet
   SaveSettings(platform, dialog);
   EXPECT_EQ(Stored(platform, "OnTop"), 0);
   EXPECT_EQ(Stored(platform, "Startup"), 1);
   EXPECT_EQ(Stored(platform, "Flies"), 500);
-  dialog.flyCountText = "many";
+  dialog.ladybugCountText = "many";
   SaveSettings(platform, dialog);
   EXPECT_EQ(Stored(platform, "Flies"), 1);
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "SpritePicture.h"
-#include "SpriteSet.h"
+#include "render/SpriteSet.h"
 
 namespace dotwander::spritetest {
 namespace {

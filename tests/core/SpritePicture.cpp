@@ -5,8 +5,8 @@
 #include <map>
 #include <numbers>
 
-#include "FramePng.h"
-#include "SpriteSet.h"
+#include "png/PngDecoder.h"
+#include "render/SpriteSet.h"
 
 namespace dotwander::spritetest {
 namespace {
@@ -42,7 +42,7 @@ Picture LoadSprite(const std::string& name) {
   // The art tests look at each picture several times; decode it once.
   static std::map<std::string, Picture> decoded;
   if (auto it = decoded.find(name); it != decoded.end()) return it->second;
-  FramePng png;
+  PngDecoder png;
   png.Load(FindSprite(name));
   Picture picture{png.Width(), png.Height(), {}};
   const int channels = png.Channels();

@@ -24,7 +24,7 @@ struct Picture {
   }
 };
 
-// Looks the name up with FindSprite and decodes it with FramePng (once per
+// Looks the name up with FindSprite and decodes it with PngDecoder (once per
 // name and process).
 Picture LoadSprite(const std::string& name);
 

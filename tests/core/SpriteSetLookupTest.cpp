@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Error.h"
-#include "SpriteSet.h"
+#include "render/SpriteSet.h"
 
 namespace dotwander {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "StepTable.h"
+#include "ladybug/StepTable.h"
 
 namespace dotwander {
 namespace {

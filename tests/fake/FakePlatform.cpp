@@ -43,12 +43,12 @@ std::unique_ptr<PlatformTimer> FakePlatform::CreateTimer(std::function<void()> o
   return clock.CreateTimer(std::move(onTick));
 }
 
-std::unique_ptr<FlyWindow> FakePlatform::CreateFlyWindow(const std::string& name,
-                                                         FlyWindowEvents& events) {
+std::unique_ptr<LadybugWindow> FakePlatform::CreateLadybugWindow(const std::string& name,
+                                                                 LadybugWindowEvents& events) {
   FakeWindowRecord& record = windows.emplace_back();
   record.name = name;
   if (onWindowCreated) onWindowCreated(record);
-  return std::make_unique<FakeFlyWindow>(record, events, destroyedWindows);
+  return std::make_unique<FakeLadybugWindow>(record, events, destroyedWindows);
 }
 
 std::unique_ptr<SettingsDialog> FakePlatform::CreateSettingsDialog(SettingsDialogEvents& events) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "FakeClock.h"
-#include "FakeFlyWindow.h"
+#include "FakeLadybugWindow.h"
 #include "FakeSettings.h"
 #include "platform.h"
 
@@ -52,8 +52,8 @@ class FakePlatform final : public Platform {
                       MessageBoxKind kind) override;
 
   std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTick) override;
-  std::unique_ptr<FlyWindow> CreateFlyWindow(const std::string& name,
-                                             FlyWindowEvents& events) override;
+  std::unique_ptr<LadybugWindow> CreateLadybugWindow(const std::string& name,
+                                                     LadybugWindowEvents& events) override;
   std::unique_ptr<SettingsDialog> CreateSettingsDialog(SettingsDialogEvents& events) override;
   std::unique_ptr<SettingsStore> OpenSettingsStore() override;
 

@@ -72,7 +72,7 @@ FakeSettingsDialog::~FakeSettingsDialog() {
 void FakeSettingsDialog::Show() {
   visible = true;
   ++shownCount;
-  events.FormShow();
+  events.Shown();
 }
 
 }  // namespace dotwander::fake

@@ -58,9 +58,9 @@ class FakeSettingsDialog final : public SettingsDialog {
   bool StartupChecked() const override { return startup; }
   void SetStartupChecked(bool checked) override { startup = checked; }
   void SetStartupVisible(bool show) override { startupVisible = show; }
-  std::string FlyCountText() const override { return flyCountText; }
-  void SetFlyCount(int value) override { flyCountText = std::to_string(value); }
-  // Calls FormShow() like a real dialog does on each showing.
+  std::string LadybugCountText() const override { return ladybugCountText; }
+  void SetLadybugCount(int value) override { ladybugCountText = std::to_string(value); }
+  // Calls Shown() like a real dialog does on each showing.
   void Show() override;
   void Hide() override { visible = false; }
   void FocusDialog() override { ++focusCount; }
@@ -69,7 +69,7 @@ class FakeSettingsDialog final : public SettingsDialog {
   bool onTop = true;
   bool startup = true;
   bool startupVisible = true;
-  std::string flyCountText = "5";
+  std::string ladybugCountText = "5";
   bool visible = false;
   int shownCount = 0;
   int focusCount = 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RandomSource.h"
+#include "ladybug/RandomSource.h"
 
 namespace dotwander::fake {
 

@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "FramePng.h"
-#include "SpriteSet.h"
 #include "core/PngTestSupport.h"
+#include "png/PngDecoder.h"
+#include "render/SpriteSet.h"
 
 namespace dotwander {
 namespace {
@@ -59,7 +59,7 @@ SpngImage DecodeWithSpng(std::span<const std::uint8_t> file) {
   return image;
 }
 
-void ExpectSameAsSpng(FramePng& png, std::span<const std::uint8_t> file) {
+void ExpectSameAsSpng(PngDecoder& png, std::span<const std::uint8_t> file) {
   png.Load(file);
   const SpngImage expected = DecodeWithSpng(file);
   ASSERT_EQ(static_cast<std::uint32_t>(png.Width()), expected.width);
@@ -77,7 +77,7 @@ void ExpectSameAsSpng(FramePng& png, std::span<const std::uint8_t> file) {
 }
 
 TEST(SpngDifferential, EverySpriteReadsTheSame) {
-  FramePng png;
+  PngDecoder png;
   std::vector<std::string> names = {"black1", "black2"};
   for (int direction = 1; direction <= 15; ++direction) {
     for (int frame = 1; frame <= 10; ++frame) {
@@ -97,7 +97,7 @@ TEST(SpngDifferential, EverySpriteReadsTheSame) {
 // stored blocks) and IDAT splits, one warm decoder for all.
 TEST(SpngDifferential, GeneratedImagesReadTheSame) {
   std::mt19937 random(2024);
-  FramePng png;
+  PngDecoder png;
   for (int i = 0; i < 400; ++i) {
     const int colorType = std::array{0, 2, 3, 4, 6}[random() % 5];
     const int width = 1 + static_cast<int>(random() % 70);

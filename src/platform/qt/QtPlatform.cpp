@@ -13,7 +13,7 @@
 
 #include "Error.h"
 #include "IniSettingsStore.h"
-#include "QtFlyWindow.h"
+#include "QtLadybugWindow.h"
 #include "QtTimer.h"
 #include "SettingsDialogHandle.h"
 #include "dialog/UrlOpener.h"
@@ -66,22 +66,22 @@ QtPlatform::QtPlatform(int argc, char** argv) {
     monitor_ = std::make_unique<X11Monitor>(
         *monitorConnection,
         [this](bool composited) {
-          if (flyWindowHost_) flyWindowHost_->SetComposited(composited);
+          if (ladybugWindowHost_) ladybugWindowHost_->SetComposited(composited);
         },
         [this](ScreenPoint root) {
-          if (flyWindowHost_) flyWindowHost_->PointerMoved(root);
+          if (ladybugWindowHost_) ladybugWindowHost_->PointerMoved(root);
         });
     const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
-    flyWindowHost_ = std::make_unique<FlyWindowHost>(QtConnection(), monitor_->Composited(),
-                                                     ScreenPoint{origin.x(), origin.y()});
-    flyWindowHost_->PointerMoved(monitor_->PointerPosition());
+    ladybugWindowHost_ = std::make_unique<LadybugWindowHost>(QtConnection(), monitor_->Composited(),
+                                                             ScreenPoint{origin.x(), origin.y()});
+    ladybugWindowHost_->PointerMoved(monitor_->PointerPosition());
   }
   signalBridge_ = std::make_unique<SignalBridge>([this] { CloseRequested(); });
 }
 
 QtPlatform::~QtPlatform() {
   signalBridge_.reset();
-  flyWindowHost_.reset();
+  ladybugWindowHost_.reset();
   monitor_.reset();
   timerWakeup_.reset();
   application_.reset();
@@ -146,10 +146,10 @@ std::unique_ptr<PlatformTimer> QtPlatform::CreateTimer(std::function<void()> onT
   return std::make_unique<QtTimer>(std::move(onTick), *timerWakeup_, tickStats_.get());
 }
 
-std::unique_ptr<FlyWindow> QtPlatform::CreateFlyWindow(const std::string& name,
-                                                       FlyWindowEvents& events) {
+std::unique_ptr<LadybugWindow> QtPlatform::CreateLadybugWindow(const std::string& name,
+                                                               LadybugWindowEvents& events) {
   if (Headless()) throw Error("EOSError", displayError_);
-  return std::make_unique<QtFlyWindow>(name, events, *flyWindowHost_, *monitor_);
+  return std::make_unique<QtLadybugWindow>(name, events, *ladybugWindowHost_, *monitor_);
 }
 
 std::unique_ptr<SettingsDialog> QtPlatform::CreateSettingsDialog(SettingsDialogEvents& events) {
@@ -184,7 +184,7 @@ PixelSize QtPlatform::WorkAreaSize() {
 ScreenPoint QtPlatform::CursorPosition() {
   if (Headless()) return {};
   const ScreenPoint root = monitor_->PointerPosition();
-  const ScreenPoint origin = flyWindowHost_->PrimaryOrigin();
+  const ScreenPoint origin = ladybugWindowHost_->PrimaryOrigin();
   return {root.x - origin.x, root.y - origin.y};
 }
 

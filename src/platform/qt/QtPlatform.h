@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "FlyWindowHost.h"
+#include "LadybugWindowHost.h"
 #include "QtTimer.h"
 #include "SignalBridge.h"
 #include "TickStats.h"
@@ -37,8 +37,8 @@ class QtPlatform final : public Platform {
                       MessageBoxKind kind) override;
 
   std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTick) override;
-  std::unique_ptr<FlyWindow> CreateFlyWindow(const std::string& name,
-                                             FlyWindowEvents& events) override;
+  std::unique_ptr<LadybugWindow> CreateLadybugWindow(const std::string& name,
+                                                     LadybugWindowEvents& events) override;
   std::unique_ptr<SettingsDialog> CreateSettingsDialog(SettingsDialogEvents& events) override;
   std::unique_ptr<SettingsStore> OpenSettingsStore() override;
 
@@ -68,7 +68,7 @@ class QtPlatform final : public Platform {
   std::unique_ptr<QApplication> application_;
   std::unique_ptr<TimerWakeup> timerWakeup_;
   std::unique_ptr<X11Monitor> monitor_;  // none when no X display could be opened
-  std::unique_ptr<FlyWindowHost> flyWindowHost_;
+  std::unique_ptr<LadybugWindowHost> ladybugWindowHost_;
   std::unique_ptr<SignalBridge> signalBridge_;
 
   std::string title_;

@@ -23,8 +23,8 @@ class SettingsDialogHandle final : public SettingsDialog {
   bool StartupChecked() const override { return dialog_->StartupChecked(); }
   void SetStartupChecked(bool checked) override { dialog_->SetStartupChecked(checked); }
   void SetStartupVisible(bool visible) override { dialog_->SetStartupVisible(visible); }
-  std::string FlyCountText() const override { return dialog_->FlyCountText(); }
-  void SetFlyCount(int value) override { dialog_->SetFlyCount(value); }
+  std::string LadybugCountText() const override { return dialog_->LadybugCountText(); }
+  void SetLadybugCount(int value) override { dialog_->SetLadybugCount(value); }
   void Show() override { dialog_->Show(); }
   void Hide() override { dialog_->Hide(); }
   void FocusDialog() override { dialog_->FocusDialog(); }

@@ -2,21 +2,21 @@
 // the resource compiler reads this file too.
 #pragma once
 
-// The settings dialog TFRMMAIN. bOK is IDOK so that Enter with no button
+// The settings dialog TFRMMAIN. okButton is IDOK so that Enter with no button
 // focused clicks it.
-#define IDC_BUTTON1 101
-#define IDC_GROUPBOX1 102
-#define IDC_CHBONTOP 103
-#define IDC_CHBSTARTUP 104
-#define IDC_LABEL1 105
-#define IDC_SEDFLY 106
-#define IDC_SEDFLY_ARROWS 107
-#define IDC_LBHOMEPAGE 108
+#define IDC_ADD_BUTTON 101
+#define IDC_SETTINGS_GROUP 102
+#define IDC_ON_TOP 103
+#define IDC_STARTUP 104
+#define IDC_COUNT_LABEL 105
+#define IDC_COUNT_BOX 106
+#define IDC_COUNT_ARROWS 107
+#define IDC_HOME_PAGE_LINK 108
 
 // The context menu POPUPMENU.
-#define IDM_SETTINGS1 201
-#define IDM_PMIADD 202
-#define IDM_ADD5FLIES1 203
-#define IDM_CLOSEALLFLIES1 204
-#define IDM_PMIABOUT 205
-#define IDM_PMIEXIT 206
+#define IDM_SETTINGS 201
+#define IDM_ADD 202
+#define IDM_ADD_FIVE 203
+#define IDM_CLOSE_ALL 204
+#define IDM_ABOUT 205
+#define IDM_EXIT 206

@@ -8,7 +8,7 @@
 #include "CallbackGuard.h"
 #include "CommandLine.h"
 #include "RegistrySettingsStore.h"
-#include "Win32FlyWindow.h"
+#include "Win32LadybugWindow.h"
 #include "Win32SettingsDialog.h"
 
 namespace dotwander {
@@ -126,9 +126,9 @@ std::unique_ptr<PlatformTimer> Win32Platform::CreateTimer(std::function<void()> 
   return std::make_unique<Win32Timer>(timerHost_, std::move(onTick));
 }
 
-std::unique_ptr<FlyWindow> Win32Platform::CreateFlyWindow(const std::string& name,
-                                                          FlyWindowEvents& events) {
-  return std::make_unique<Win32FlyWindow>(applicationWindow_, name, events, presenter_);
+std::unique_ptr<LadybugWindow> Win32Platform::CreateLadybugWindow(const std::string& name,
+                                                                  LadybugWindowEvents& events) {
+  return std::make_unique<Win32LadybugWindow>(applicationWindow_, name, events, presenter_);
 }
 
 std::unique_ptr<SettingsDialog> Win32Platform::CreateSettingsDialog(SettingsDialogEvents& events) {

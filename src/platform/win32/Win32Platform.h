@@ -34,8 +34,8 @@ class Win32Platform final : public Platform {
                       MessageBoxKind kind) override;
 
   std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTick) override;
-  std::unique_ptr<FlyWindow> CreateFlyWindow(const std::string& name,
-                                             FlyWindowEvents& events) override;
+  std::unique_ptr<LadybugWindow> CreateLadybugWindow(const std::string& name,
+                                                     LadybugWindowEvents& events) override;
   std::unique_ptr<SettingsDialog> CreateSettingsDialog(SettingsDialogEvents& events) override;
   std::unique_ptr<SettingsStore> OpenSettingsStore() override;
 

@@ -10,9 +10,9 @@
 #include "CallbackGuard.h"
 #include "DialogPixelLayout.h"
 #include "Error.h"
-#include "FlyCountBox.h"
 #include "ResourceIds.h"
 #include "Win32Text.h"
+#include "app/LadybugCount.h"
 
 namespace dotwander {
 namespace {
@@ -39,7 +39,7 @@ Win32SettingsDialog::Win32SettingsDialog(HWND applicationWindow, SettingsDialogE
 }
 
 Win32SettingsDialog::~Win32SettingsDialog() {
-  RemoveWindowSubclass(GetDlgItem(dialog_, IDC_SEDFLY), &Win32SettingsDialog::NumberBoxProc, 0);
+  RemoveWindowSubclass(GetDlgItem(dialog_, IDC_COUNT_BOX), &Win32SettingsDialog::NumberBoxProc, 0);
   SetWindowLongPtrA(dialog_, DWLP_USER, 0);
   DestroyWindow(dialog_);
   if (menu_ != nullptr) DestroyMenu(menu_);
@@ -47,36 +47,36 @@ Win32SettingsDialog::~Win32SettingsDialog() {
 }
 
 bool Win32SettingsDialog::OnTopChecked() const {
-  return IsDlgButtonChecked(dialog_, IDC_CHBONTOP) == BST_CHECKED;
+  return IsDlgButtonChecked(dialog_, IDC_ON_TOP) == BST_CHECKED;
 }
 
 void Win32SettingsDialog::SetOnTopChecked(bool checked) {
-  CheckDlgButton(dialog_, IDC_CHBONTOP, checked ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dialog_, IDC_ON_TOP, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
 bool Win32SettingsDialog::StartupChecked() const {
-  return IsDlgButtonChecked(dialog_, IDC_CHBSTARTUP) == BST_CHECKED;
+  return IsDlgButtonChecked(dialog_, IDC_STARTUP) == BST_CHECKED;
 }
 
 void Win32SettingsDialog::SetStartupChecked(bool checked) {
-  CheckDlgButton(dialog_, IDC_CHBSTARTUP, checked ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dialog_, IDC_STARTUP, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void Win32SettingsDialog::SetStartupVisible(bool visible) {
-  ShowWindow(GetDlgItem(dialog_, IDC_CHBSTARTUP), visible ? SW_SHOW : SW_HIDE);
+  ShowWindow(GetDlgItem(dialog_, IDC_STARTUP), visible ? SW_SHOW : SW_HIDE);
 }
 
-std::string Win32SettingsDialog::FlyCountText() const {
-  return WindowText(GetDlgItem(dialog_, IDC_SEDFLY));
+std::string Win32SettingsDialog::LadybugCountText() const {
+  return WindowText(GetDlgItem(dialog_, IDC_COUNT_BOX));
 }
 
-void Win32SettingsDialog::SetFlyCount(int value) {
-  SetDlgItemTextA(dialog_, IDC_SEDFLY, std::to_string(value).c_str());
+void Win32SettingsDialog::SetLadybugCount(int value) {
+  SetDlgItemTextA(dialog_, IDC_COUNT_BOX, std::to_string(value).c_str());
 }
 
 void Win32SettingsDialog::Show() {
   visibilityChanged_(true);
-  events_.FormShow();
+  events_.Shown();
   ShowWindow(dialog_, SW_SHOW);
   SetForegroundWindow(dialog_);
 }
@@ -111,8 +111,8 @@ void Win32SettingsDialog::Initialise() {
   if (const auto layout = LoadDialogPixelLayout(kDialogResource)) {
     ApplyDialogPixelLayout(dialog_, *layout, kDialogTopLeft);
   }
-  HWND numberBox = GetDlgItem(dialog_, IDC_SEDFLY);
-  HWND arrows = GetDlgItem(dialog_, IDC_SEDFLY_ARROWS);
+  HWND numberBox = GetDlgItem(dialog_, IDC_COUNT_BOX);
+  HWND arrows = GetDlgItem(dialog_, IDC_COUNT_ARROWS);
   // The layout gives the whole number box; its arrows take its right edge.
   // Their steps are all 1 however long they are held, and the text is ours
   // to change (no UDS_SETBUDDYINT), so a typed 500 stays 500 until the box
@@ -126,7 +126,7 @@ void Win32SettingsDialog::Initialise() {
   SetWindowPos(arrows, nullptr, box.right - arrowsWidth, box.top, arrowsWidth, box.bottom - box.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageA(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(numberBox), 0);
-  SendMessageA(arrows, UDM_SETRANGE32, kFewestFlies, kMostFlies);
+  SendMessageA(arrows, UDM_SETRANGE32, kFewestLadybugs, kMostLadybugs);
   UDACCEL singleSteps{0, 1};
   SendMessageA(arrows, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&singleSteps));
   SetWindowSubclass(numberBox, &Win32SettingsDialog::NumberBoxProc, 0,
@@ -141,11 +141,11 @@ void Win32SettingsDialog::Initialise() {
   font.lfWeight = FW_BOLD;
   font.lfUnderline = TRUE;
   linkFont_ = CreateFontIndirectA(&font);
-  SendMessageA(GetDlgItem(dialog_, IDC_LBHOMEPAGE), WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_),
-               FALSE);
+  SendMessageA(GetDlgItem(dialog_, IDC_HOME_PAGE_LINK), WM_SETFONT,
+               reinterpret_cast<WPARAM>(linkFont_), FALSE);
 
   menu_ = LoadMenuA(GetModuleHandleA(nullptr), kMenuResource);
-  SetMenuDefaultItem(GetSubMenu(menu_, 0), IDM_SETTINGS1, FALSE);
+  SetMenuDefaultItem(GetSubMenu(menu_, 0), IDM_SETTINGS, FALSE);
 
   HINSTANCE instance = GetModuleHandleA(nullptr);
   if (auto* small = static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, 16, 16, 0))) {
@@ -166,7 +166,7 @@ INT_PTR Win32SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM l
       return TRUE;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->idFrom != IDC_SEDFLY_ARROWS || header->code != UDN_DELTAPOS) return FALSE;
+      if (header->idFrom != IDC_COUNT_ARROWS || header->code != UDN_DELTAPOS) return FALSE;
       StepNumberBox(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
       return Answer(dialog_, TRUE);  // the arrows keep no position of their own
     }
@@ -181,16 +181,16 @@ INT_PTR Win32SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM l
       OnActivate(LOWORD(wParam) != WA_INACTIVE);
       return Answer(dialog_, 0);
     case WM_SETFOCUS:
-      // The dialog's own window may hold the focus (FormShow puts it there,
+      // The dialog's own window may hold the focus (Shown puts it there,
       // so that Enter clicks OK); do not hand it on to the first control.
       return Answer(dialog_, 0);
     case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(lParam) != GetDlgItem(dialog_, IDC_LBHOMEPAGE)) return FALSE;
+      if (reinterpret_cast<HWND>(lParam) != GetDlgItem(dialog_, IDC_HOME_PAGE_LINK)) return FALSE;
       SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_HOTLIGHT));
       SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
       return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
     case WM_SETCURSOR:
-      if (reinterpret_cast<HWND>(wParam) != GetDlgItem(dialog_, IDC_LBHOMEPAGE)) return FALSE;
+      if (reinterpret_cast<HWND>(wParam) != GetDlgItem(dialog_, IDC_HOME_PAGE_LINK)) return FALSE;
       SetCursor(LoadCursorA(nullptr, IDC_HAND));
       return Answer(dialog_, TRUE);
     default:
@@ -201,15 +201,15 @@ INT_PTR Win32SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM l
 void Win32SettingsDialog::OnCommand(int id, int code) {
   switch (id) {
     case IDOK:
-      if (code == BN_CLICKED) events_.bOKClick();
+      if (code == BN_CLICKED) events_.Ok();
       break;
-    case IDC_BUTTON1:
-      if (code == BN_CLICKED) events_.Button1Click();
+    case IDC_ADD_BUTTON:
+      if (code == BN_CLICKED) events_.AddLadybug();
       break;
-    case IDC_LBHOMEPAGE:
-      if (code == STN_CLICKED) events_.lbHomePageClick();
+    case IDC_HOME_PAGE_LINK:
+      if (code == STN_CLICKED) events_.OpenHomePage();
       break;
-    case IDC_SEDFLY:
+    case IDC_COUNT_BOX:
       if (code == EN_KILLFOCUS) ClampNumberBox();
       break;
     default:
@@ -220,8 +220,8 @@ void Win32SettingsDialog::OnCommand(int id, int code) {
 void Win32SettingsDialog::OnContextMenu(HWND clicked, LPARAM screenPoint) {
   // The arrows belong to the number box, which shows the system's own edit
   // menu.
-  HWND numberBox = GetDlgItem(dialog_, IDC_SEDFLY);
-  if (clicked == GetDlgItem(dialog_, IDC_SEDFLY_ARROWS)) {
+  HWND numberBox = GetDlgItem(dialog_, IDC_COUNT_BOX);
+  if (clicked == GetDlgItem(dialog_, IDC_COUNT_ARROWS)) {
     SendMessageA(numberBox, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(numberBox), screenPoint);
     return;
   }
@@ -237,23 +237,23 @@ void Win32SettingsDialog::OnContextMenu(HWND clicked, LPARAM screenPoint) {
 
 void Win32SettingsDialog::RunMenuCommand(UINT id) {
   switch (id) {
-    case IDM_SETTINGS1:
-      events_.Settings1Click();
+    case IDM_SETTINGS:
+      events_.ShowSettings();
       break;
-    case IDM_PMIADD:
-      events_.pmiAddClick();
+    case IDM_ADD:
+      events_.AddLadybug();
       break;
-    case IDM_ADD5FLIES1:
-      events_.Add5flies1Click();
+    case IDM_ADD_FIVE:
+      events_.AddFive();
       break;
-    case IDM_CLOSEALLFLIES1:
-      events_.Closeallflies1Click();
+    case IDM_CLOSE_ALL:
+      events_.CloseAll();
       break;
-    case IDM_PMIABOUT:
-      events_.pmiAboutClick();
+    case IDM_ABOUT:
+      events_.OpenHomePage();
       break;
-    case IDM_PMIEXIT:
-      events_.pmiExitClick();
+    case IDM_EXIT:
+      events_.Exit();
       break;
     default:
       break;  // the menu was dismissed
@@ -261,13 +261,14 @@ void Win32SettingsDialog::RunMenuCommand(UINT id) {
 }
 
 void Win32SettingsDialog::StepNumberBox(int delta) {
-  const long long stepped = static_cast<long long>(ReadFlyCount(FlyCountText())) + delta;
-  SetFlyCount(ClampFlyCount(static_cast<int>(std::clamp<long long>(stepped, INT_MIN, INT_MAX))));
+  const long long stepped = static_cast<long long>(ReadLadybugCount(LadybugCountText())) + delta;
+  SetLadybugCount(
+      ClampLadybugCount(static_cast<int>(std::clamp<long long>(stepped, INT_MIN, INT_MAX))));
 }
 
 void Win32SettingsDialog::ClampNumberBox() {
-  const int value = ReadFlyCount(FlyCountText());
-  if (ClampFlyCount(value) != value) SetFlyCount(ClampFlyCount(value));
+  const int value = ReadLadybugCount(LadybugCountText());
+  if (ClampLadybugCount(value) != value) SetLadybugCount(ClampLadybugCount(value));
 }
 
 bool Win32SettingsDialog::IsNumberBoxCharacter(unsigned char c) const {

@@ -27,8 +27,8 @@ class Win32SettingsDialog final : public SettingsDialog {
   bool StartupChecked() const override;
   void SetStartupChecked(bool checked) override;
   void SetStartupVisible(bool visible) override;
-  std::string FlyCountText() const override;
-  void SetFlyCount(int value) override;
+  std::string LadybugCountText() const override;
+  void SetLadybugCount(int value) override;
   void Show() override;
   void Hide() override;
   void FocusDialog() override;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "FrameCompositor.h"
+#include "render/FrameCompositor.h"
 
 int main() {
   using dotwander::ShadeOverlay;

@@ -1,41 +1,41 @@
 #include "QtSettingsDialog.h"
 
-#include "FrmMainWindow.h"
+#include "SettingsWindow.h"
 #include "X11WindowHints.h"
-#include "ui_frmMain.h"
+#include "ui_SettingsWindow.h"
 
 namespace dotwander {
 
 QtSettingsDialog::QtSettingsDialog(SettingsDialogEvents& events)
-    : events_(events), window_(std::make_unique<FrmMainWindow>(events)) {
+    : events_(events), window_(std::make_unique<SettingsWindow>(events)) {
   AskForTitleBarWithoutButtons(*window_);
 }
 
 QtSettingsDialog::~QtSettingsDialog() = default;
 
-bool QtSettingsDialog::OnTopChecked() const { return window_->controls().chbOnTop->isChecked(); }
+bool QtSettingsDialog::OnTopChecked() const { return window_->controls().onTopBox->isChecked(); }
 
 void QtSettingsDialog::SetOnTopChecked(bool checked) {
-  window_->controls().chbOnTop->setChecked(checked);
+  window_->controls().onTopBox->setChecked(checked);
 }
 
 bool QtSettingsDialog::StartupChecked() const {
-  return window_->controls().chbStartup->isChecked();
+  return window_->controls().startupBox->isChecked();
 }
 
 void QtSettingsDialog::SetStartupChecked(bool checked) {
-  window_->controls().chbStartup->setChecked(checked);
+  window_->controls().startupBox->setChecked(checked);
 }
 
 void QtSettingsDialog::SetStartupVisible(bool visible) {
-  window_->controls().chbStartup->setVisible(visible);
+  window_->controls().startupBox->setVisible(visible);
 }
 
-std::string QtSettingsDialog::FlyCountText() const {
-  return window_->controls().sedFly->text().toStdString();
+std::string QtSettingsDialog::LadybugCountText() const {
+  return window_->controls().countBox->text().toStdString();
 }
 
-void QtSettingsDialog::SetFlyCount(int value) { window_->controls().sedFly->setValue(value); }
+void QtSettingsDialog::SetLadybugCount(int value) { window_->controls().countBox->setValue(value); }
 
 void QtSettingsDialog::Show() {
   // A window manager drops the window's state when it is withdrawn, so the
@@ -43,7 +43,7 @@ void QtSettingsDialog::Show() {
   if (taskbarEntryRemoved_) SkipTaskbar(*window_);
   window_->show();
   window_->raise();
-  events_.FormShow();
+  events_.Shown();
 }
 
 void QtSettingsDialog::Hide() { window_->hide(); }

@@ -7,7 +7,7 @@
 
 namespace dotwander {
 
-class FrmMainWindow;
+class SettingsWindow;
 
 class QtSettingsDialog final : public SettingsDialog {
  public:
@@ -19,8 +19,8 @@ class QtSettingsDialog final : public SettingsDialog {
   bool StartupChecked() const override;
   void SetStartupChecked(bool checked) override;
   void SetStartupVisible(bool visible) override;
-  std::string FlyCountText() const override;
-  void SetFlyCount(int value) override;
+  std::string LadybugCountText() const override;
+  void SetLadybugCount(int value) override;
   void Show() override;
   void Hide() override;
   void FocusDialog() override;
@@ -32,7 +32,7 @@ class QtSettingsDialog final : public SettingsDialog {
 
  private:
   SettingsDialogEvents& events_;
-  std::unique_ptr<FrmMainWindow> window_;
+  std::unique_ptr<SettingsWindow> window_;
   bool taskbarEntryRemoved_ = false;
 };
 

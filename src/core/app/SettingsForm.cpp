@@ -1,0 +1,151 @@
+#include "app/SettingsForm.h"
+
+#include "Error.h"
+#include "app/Dispatch.h"
+#include "app/InputWatch.h"
+#include "app/LadybugCount.h"
+#include "app/SaverSettings.h"
+#include "ladybug/Ladybug.h"
+
+namespace dotwander {
+namespace {
+
+constexpr int kLadybugsPerAddFive = 5;
+
+}  // namespace
+
+SettingsForm::SettingsForm(Application& app)
+    : app_(app),
+      platform_(app.GetPlatform()),
+      dialog_(platform_.CreateSettingsDialog(*this)),
+      inputWatchTimer_(
+          platform_.CreateTimer([this] { app_.RunHandler([this] { WatchInput(); }); })) {
+  inputWatchTimer_->SetInterval(kInputWatchInterval);
+}
+
+SettingsForm::~SettingsForm() = default;
+
+void SettingsForm::LoadSettingsAndStart() {
+  LoadSettings(platform_, *dialog_);
+  switch (ChooseStartMode(platform_.FirstArgument())) {
+    case StartMode::Close:
+      Close();
+      break;
+    case StartMode::Configure:
+      dialog_->Show();
+      break;
+    case StartMode::Run:
+      StartRunMode();
+      break;
+    case StartMode::Help:
+    case StartMode::Version:
+    case StartMode::Unknown:
+      // The program answers these before it creates its main form.
+      break;
+  }
+}
+
+void SettingsForm::StartRunMode() {
+  // Taken before the first ladybug, so that pointer movement during the
+  // creation ends run mode at the first look of the watch.
+  startCursorPos_ = platform_.CursorPosition();
+  const int count = ReadLadybugCount(dialog_->LadybugCountText());
+  for (int i = 0; i < count; ++i) {
+    app_.CreateLadybug().SetOnTop(dialog_->OnTopChecked());
+    // The ladybugs already made paint and tick while the next is made.
+    platform_.ProcessPendingMessages();
+  }
+  inputWatchTimer_->Start();
+}
+
+void SettingsForm::SaveOnClose() { SaveSettings(platform_, *dialog_); }
+
+void SettingsForm::Close() {
+  SaveOnClose();
+  platform_.RequestQuit();
+}
+
+void SettingsForm::WatchInput() {
+  if (InputEndsRunMode(
+          startCursorPos_, [this] { return platform_.CursorPosition(); },
+          [this](int virtualKey) { return platform_.KeyActive(virtualKey); })) {
+    CloseFromHandler();
+  }
+}
+
+void SettingsForm::CloseFromHandler() {
+  if (SaveFromHandler()) platform_.RequestQuit();
+}
+
+bool SettingsForm::SaveFromHandler() {
+  if (endingAfterFailure_) return false;
+  try {
+    SaveOnClose();
+    return true;
+  } catch (const SettingsError& error) {
+    EndAfterFailedSave(error);
+    return false;
+  }
+}
+
+void SettingsForm::EndAfterFailedSave(const std::exception& error) {
+  endingAfterFailure_ = true;
+  exitCode_ = kExitFailureCode;
+  inputWatchTimer_->Stop();
+  // The box first: a quit request taken by the box's own message loop
+  // would close it unseen.
+  app_.ShowHandlerError(error);
+  platform_.RequestQuit();
+}
+
+void SettingsForm::AddLadybugOnTop() { app_.CreateLadybug().SetOnTop(true); }
+
+void SettingsForm::Shown() {
+  app_.RunHandler([this] {
+    dialog_->FocusDialog();
+    dialog_->SetStartupVisible(false);
+  });
+}
+
+void SettingsForm::Ok() {
+  app_.RunHandler([this] {
+    CloseFromHandler();
+    app_.SetLadybugsOnTop(dialog_->OnTopChecked());
+    dialog_->Hide();
+  });
+}
+
+void SettingsForm::AddLadybug() {
+  app_.RunHandler([this] { AddLadybugOnTop(); });
+}
+
+void SettingsForm::AddFive() {
+  app_.RunHandler([this] {
+    for (int i = 0; i < kLadybugsPerAddFive; ++i) AddLadybugOnTop();
+  });
+}
+
+void SettingsForm::CloseAll() {
+  app_.RunHandler([this] { app_.CloseAllLadybugs(); });
+}
+
+void SettingsForm::OpenHomePage() {
+  app_.RunHandler([this] { platform_.OpenUrl(DOTWANDER_HOME_PAGE); });
+}
+
+void SettingsForm::ShowSettings() {
+  app_.RunHandler([this] { dialog_->Show(); });
+}
+
+void SettingsForm::Exit() {
+  // Halting skips the close query on purpose: Exit saves once itself.
+  app_.RunHandler([this] {
+    if (SaveFromHandler()) platform_.Halt(kExitHaltCode);
+  });
+}
+
+void SettingsForm::CloseRequested() {
+  app_.RunHandler([this] { CloseFromHandler(); });
+}
+
+}  // namespace dotwander

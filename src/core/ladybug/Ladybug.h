@@ -1,0 +1,93 @@
+// One ladybug: its window, its timer, its shade and its motion. It walks by
+// itself from its timer's ticks; the application owns it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Application.h"
+#include "ladybug/LadybugTimer.h"
+#include "platform.h"
+#include "render/FrameCompositor.h"
+
+namespace dotwander {
+
+// A ladybug stands still for this many ticks after the pointer moved over it.
+inline constexpr int kHoverTicks = 200;
+
+// The sprite frame name of a direction, a frame number and a size suffix,
+// such as "7_10" or "12_3sml".
+std::string FrameNameOf(int direction, int frameNo, const std::string& sizeSuffix);
+
+// Round half to even, as the window is placed on whole pixels.
+std::int32_t RoundToPixel(double position);
+
+class Ladybug final : public Component, public LadybugWindowEvents {
+ public:
+  // Every step of the creation but the showing, with the random draws in
+  // their order: reseed, size, window name, cadence, shade.
+  explicit Ladybug(Application& app);
+  ~Ladybug() override;
+  Ladybug(const Ladybug&) = delete;
+  Ladybug& operator=(const Ladybug&) = delete;
+
+  // The last step of the creation: StartAtCentre, then the window appears on top.
+  void Show();
+
+  // --- motion ---
+  void NewRun(bool newHeading);
+  void StartRun(int steps, int direction, int interval);
+  void Step();
+  void PointerMovedOver() override;
+
+  // --- window ---
+  void DoubleClicked() override;
+  void StartAtCentre();
+  void Redraw();
+  void SetOnTop(bool onTop);
+
+  const std::string& Name() const { return name_; }
+  double PosX() const { return posX_; }
+  double PosY() const { return posY_; }
+  int Heading() const { return heading_; }
+  int Direction() const { return direction_; }
+  int StepsLeft() const { return stepsLeft_; }
+  int FrameNo() const { return frameNo_; }
+  int HoverPause() const { return hoverPause_; }
+  int BaseInterval() const { return baseInterval_; }
+  const std::string& SizeSuffix() const { return sizeSuffix_; }
+  const std::string& FrameName() const { return frameName_; }
+  const ShadeOverlay& Shade() const { return shade_; }
+  std::uint8_t ConstAlpha() const { return constAlpha_; }
+  const LadybugTimer& Timer() const { return *timer_; }
+
+ private:
+  void MoveWindowTo(ScreenPoint topLeft);
+  void ShowPlainBox(const std::string& text);
+
+  Application& app_;
+  std::string name_;
+
+  double posX_ = 0;
+  double posY_ = 0;
+  int heading_ = 1;
+  int direction_ = 1;
+  int stepsLeft_ = 0;
+  int frameNo_ = 1;
+  int hoverPause_ = 0;
+  int baseInterval_ = 20;
+  std::string sizeSuffix_;
+  std::string frameName_;
+
+  ShadeOverlay shade_;
+  std::uint8_t constAlpha_ = 0;
+  // Declared before the timer it owns, so that the timer dies first.
+  std::unique_ptr<LadybugWindow> window_;
+  std::unique_ptr<LadybugTimer> timer_;
+  // Where the window is, so that it is only moved when that changes.
+  std::optional<ScreenPoint> windowPosition_;
+};
+
+}  // namespace dotwander

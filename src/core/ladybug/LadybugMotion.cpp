@@ -1,0 +1,91 @@
+// The ladybug's motion: runs, pauses, steps, edges and hovering.
+#include <cmath>
+
+#include "ladybug/Ladybug.h"
+#include "ladybug/StepTable.h"
+
+namespace dotwander {
+namespace {
+
+// The walking area reaches 5 pixels past the top and left screen edges,
+// and a ladybug counts as 40 pixels wide and high whatever its size.
+constexpr double kOuterMargin = -5;
+constexpr double kLadybugExtent = 40;
+constexpr double kNudge = 3;
+
+constexpr int kDirections = 15;
+constexpr int kFramesPerCycle = 10;
+
+bool Inside(double x, double y, PixelSize workArea) {
+  return x >= kOuterMargin && y >= kOuterMargin && x + kLadybugExtent <= workArea.width &&
+         y + kLadybugExtent <= workArea.height;
+}
+
+}  // namespace
+
+std::string FrameNameOf(int direction, int frameNo, const std::string& sizeSuffix) {
+  return std::to_string(direction) + "_" + std::to_string(frameNo) + sizeSuffix;
+}
+
+std::int32_t RoundToPixel(double position) {
+  // nearbyint follows the current rounding mode, which is to nearest,
+  // halves to even, unless someone changed it.
+  return static_cast<std::int32_t>(std::nearbyint(position));
+}
+
+void Ladybug::NewRun(bool newHeading) {
+  RandomSource& random = app_.GetRandom();
+  if (newHeading) heading_ = 1 + random.Random(kDirections);
+  const int steps = 10 + random.Random(100);
+  int direction = heading_ + random.Random(3) - 1;
+  if (direction > kDirections) direction -= kDirections;
+  if (direction < 1) direction += kDirections;
+  const bool longPause = random.Random(10) == 0;
+  const int pause = longPause ? 1000 + random.Random(5000) : 1 + random.Random(1000);
+  StartRun(steps, direction, pause);
+}
+
+void Ladybug::StartRun(int steps, int direction, int interval) {
+  stepsLeft_ = steps;
+  direction_ = direction;
+  timer_->SetInterval(interval);
+  timer_->SetEnabled(true);
+}
+
+void Ladybug::Step() {
+  // After a pause this ends the pause and goes back to the walking cadence.
+  timer_->SetInterval(baseInterval_);
+  if (hoverPause_ > 0) {
+    --hoverPause_;
+    return;
+  }
+  frameName_ = FrameNameOf(direction_, frameNo_, sizeSuffix_);
+  if (++frameNo_ > kFramesPerCycle) frameNo_ = 1;
+  // The window shows the position before this tick's step.
+  MoveWindowTo({RoundToPixel(posX_), RoundToPixel(posY_)});
+  const StepVector& step = StepOf(direction_, !sizeSuffix_.empty());
+  posX_ = AddExtended(posX_, step.dx);
+  posY_ = AddExtended(posY_, step.dy);
+
+  const PixelSize workArea = app_.GetPlatform().WorkAreaSize();
+  if (Inside(posX_, posY_, workArea)) {
+    Redraw();
+    if (--stepsLeft_ < 1) {
+      timer_->SetEnabled(false);
+      NewRun(false);
+    }
+    return;
+  }
+  // Only the work area's size counts, so ladybugs walk under a task bar
+  // at the top or the left. Each test sees what the tests before it left.
+  if (posX_ < kOuterMargin) posX_ += kNudge;
+  if (posY_ < kOuterMargin) posY_ += kNudge;
+  if (posX_ + kLadybugExtent > workArea.width) posX_ -= kNudge;
+  if (posY_ + kLadybugExtent > workArea.height) posY_ -= kNudge;
+  timer_->SetEnabled(false);
+  NewRun(true);
+}
+
+void Ladybug::PointerMovedOver() { hoverPause_ = kHoverTicks; }
+
+}  // namespace dotwander

@@ -1,0 +1,77 @@
+#include "LadybugWindowHost.h"
+
+#include <xcb/shape.h>
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "QtLadybugWindow.h"
+
+namespace dotwander {
+namespace {
+
+xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+      xcb_intern_atom_reply(
+          connection,
+          xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+          nullptr),
+      &std::free);
+  return reply ? reply->atom : XCB_NONE;
+}
+
+}  // namespace
+
+LadybugWindowHost::LadybugWindowHost(xcb_connection_t* connection, bool composited,
+                                     ScreenPoint primaryOrigin)
+    : connection_(connection), composited_(composited), primaryOrigin_(primaryOrigin) {
+  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+  shapeAvailable_ = shape && shape->present;
+  const bool serverLittleEndian =
+      xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+  nativeByteOrder_ = serverLittleEndian == (std::endian::native == std::endian::little);
+  wmState_ = InternAtom(connection, "_NET_WM_STATE");
+  skipTaskbarAndPager_[0] = InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+  skipTaskbarAndPager_[1] = InternAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
+}
+
+LadybugWindowHost::~LadybugWindowHost() {
+  if (graphicsContext_ != XCB_NONE) xcb_free_gc(connection_, graphicsContext_);
+}
+
+xcb_gcontext_t LadybugWindowHost::GraphicsContext(xcb_window_t anyDepth32Window) {
+  if (graphicsContext_ == XCB_NONE) {
+    graphicsContext_ = xcb_generate_id(connection_);
+    // Exposures would only ask us again for what we are drawing right now.
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(connection_, graphicsContext_, anyDepth32Window, XCB_GC_GRAPHICS_EXPOSURES,
+                  &noExposures);
+  }
+  return graphicsContext_;
+}
+
+void LadybugWindowHost::PointerMoved(ScreenPoint root) {
+  pointer_ = root;
+  for (QtLadybugWindow* window : windows_) window->PointerMoved();
+  xcb_flush(connection_);
+}
+
+bool LadybugWindowHost::PointerNear(int x, int y, int width, int height) const {
+  // A ladybug steps 3 pixels at most, and the pointer is reported many
+  // times a second while it moves: this much room covers both.
+  constexpr int kMargin = 32;
+  if (!pointer_) return true;
+  return pointer_->x >= x - kMargin && pointer_->x < x + width + kMargin &&
+         pointer_->y >= y - kMargin && pointer_->y < y + height + kMargin;
+}
+
+void LadybugWindowHost::SetComposited(bool composited) {
+  if (composited == composited_) return;
+  composited_ = composited;
+  for (QtLadybugWindow* window : windows_) window->Repaint();
+  xcb_flush(connection_);
+}
+
+}  // namespace dotwander
