@@ -73,8 +73,8 @@ class WalkChecker {
 
     const StepVector& step = StepTable[static_cast<std::size_t>(b.direction - 1)].*
                              (small ? &StepTableRow::small : &StepTableRow::big);
-    double x = static_cast<double>(b.x + step.dx);
-    double y = static_cast<double>(b.y + step.dy);
+    double x = AddExtended(b.x, step.dx);
+    double y = AddExtended(b.y, step.dy);
     const PixelSize area = platform_.workArea;
     const bool inside = x >= -5 && y >= -5 && x + 40 <= area.width && y + 40 <= area.height;
     if (inside) {

@@ -30,12 +30,12 @@ TEST(StepTable, AddsInExtendedPrecisionAndStoresDoubles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "direction " << c.direction << (c.small ? " small" : ""));
     const StepVector& step = StepOf(c.direction, c.small);
-    const long double delta = c.alongY ? step.dy : step.dx;
+    const ExtendedNumber delta = c.alongY ? step.dy : step.dx;
     double extended = c.start;
     double plain = c.start;
     for (int i = 0; i < c.steps; ++i) {
       extended = AddExtended(extended, delta);
-      plain += static_cast<double>(delta);
+      plain += ToDouble(delta);
     }
     EXPECT_EQ(extended, c.expected);
     EXPECT_NE(plain, c.expected) << "not a case that tells the precisions apart";
@@ -56,16 +56,15 @@ TEST(StepTable, StepsFollowTheFacingsAndTheSmallScale) {
     SCOPED_TRACE(direction);
     const StepVector& big = StepOf(direction, false);
     const StepVector& small = StepOf(direction, true);
-    const double degrees = std::atan2(static_cast<double>(big.dy), static_cast<double>(big.dx)) *
-                           180 / std::numbers::pi;
+    const double degrees = std::atan2(ToDouble(big.dy), ToDouble(big.dx)) * 180 / std::numbers::pi;
     const double off = std::remainder(degrees - 24.0 * direction, 360.0);
     EXPECT_LE(std::abs(off), 10.0);
     if (direction != 1) {
-      EXPECT_NEAR(static_cast<double>(small.dx), 0.9 * big.dx, 1e-12);
+      EXPECT_NEAR(ToDouble(small.dx), 0.9 * ToDouble(big.dx), 1e-12);
     }
-    EXPECT_NEAR(static_cast<double>(small.dy), 0.9 * big.dy, 1e-12);
+    EXPECT_NEAR(ToDouble(small.dy), 0.9 * ToDouble(big.dy), 1e-12);
   }
-  EXPECT_EQ(StepOf(1, true).dx, 2.0L);
+  EXPECT_EQ(StepOf(1, true).dx, ToExtended(2.0));
 }
 
 }  // namespace

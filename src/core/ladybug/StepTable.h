@@ -3,19 +3,17 @@
 #pragma once
 
 #include <array>
-#include <limits>
+
+#include "ladybug/ExtendedNumber.h"
 
 namespace dotwander {
 
-// Positions drift by many small additions; each one is carried out in x87
-// extended precision and only the sum is rounded to a double, so a platform
-// without an 80-bit long double would walk its ladybugs along other paths.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the step arithmetic needs the 80-bit extended long double");
-
+// Positions drift by many small additions; each one is carried out in
+// extended precision and only the sum is rounded to a double (AddExtended),
+// the same on every machine.
 struct StepVector {
-  long double dx;
-  long double dy;
+  ExtendedNumber dx;
+  ExtendedNumber dy;
 };
 
 struct StepTableRow {
@@ -28,10 +26,5 @@ extern const std::array<StepTableRow, 15> StepTable;
 
 // The step of `direction` (1 to 15) for a big or a small ladybug.
 const StepVector& StepOf(int direction, bool small);
-
-// position + step, added in extended precision and stored back as a double.
-inline double AddExtended(double position, long double step) {
-  return static_cast<double>(static_cast<long double>(position) + step);
-}
 
 }  // namespace dotwander
