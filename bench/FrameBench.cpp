@@ -12,10 +12,8 @@
 // the zlib checksum, as for any file; "composition" is the redraw path,
 // which checks a frame only the first time it is shown.
 //
-//   cmake -S . -B build/dev-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
-//         -DDOTWANDER_BUILD_BENCH=ON -DDOTWANDER_BUILD_APP=OFF -DDOTWANDER_BUILD_TESTS=OFF
-//   cmake --build build/dev-bench --target frame_bench
-//   build/dev-bench/bench/frame_bench --benchmark_repetitions=20
+//   cmake --preset bench && cmake --build --preset bench
+//   build/bench/bench/frame_bench --benchmark_repetitions=20
 //         --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 //
 // On a shared machine the repetitions are interleaved so that every
