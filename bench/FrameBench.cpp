@@ -12,10 +12,8 @@
 // the zlib checksum, as for any file; "composition" is the redraw path,
 // which checks a frame only the first time it is shown.
 //
-//   cmake -S . -B build/dev-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
-//         -DDOTWANDER_BUILD_BENCH=ON -DDOTWANDER_BUILD_APP=OFF -DDOTWANDER_BUILD_TESTS=OFF
-//   cmake --build build/dev-bench --target frame_bench
-//   build/dev-bench/bench/frame_bench --benchmark_repetitions=20
+//   cmake --preset bench && cmake --build --preset bench
+//   build/bench/bench/frame_bench --benchmark_repetitions=20
 //         --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 //
 // On a shared machine the repetitions are interleaved so that every
@@ -32,9 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "core/PngTestSupport.h"
 #include "png/PngChunks.h"
 #include "png/PngDecoder.h"
+#include "pngwrite/PngWriter.h"
 #include "render/FrameCompositor.h"
 #include "render/SpriteSet.h"
 
@@ -75,16 +73,16 @@ Frame ReadFrame(const std::string& name, std::span<const std::uint8_t> file) {
 Frame Recompressed(const Frame& stored) {
   PngDecoder png;
   png.Load(stored.file);
-  dotwander::pngtest::TestImage image;
+  dotwander::pngwrite::Image image;
   image.width = png.Width();
   image.height = png.Height();
   image.colorType = 6;
   for (int y = 0; y < png.Height(); ++y) {
     image.samples.insert(image.samples.end(), png.Row(y).begin(), png.Row(y).end());
   }
-  image.filters = {dotwander::pngtest::kBestFilter};
+  image.filters = {dotwander::pngwrite::kBestFilter};
   image.compressionLevel = Z_BEST_COMPRESSION;
-  std::vector<std::uint8_t> file = dotwander::pngtest::EncodePng(image);
+  std::vector<std::uint8_t> file = dotwander::pngwrite::EncodePng(image);
   Frame frame = ReadFrame(stored.name, file);
   frame.ownFile = std::move(file);
   frame.file = frame.ownFile;  // a vector's buffer stays put when the vector moves

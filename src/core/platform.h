@@ -4,7 +4,7 @@
 // settings are read in which order, when the program ends and with what code.
 // A platform only carries those decisions out. Everything a platform must
 // provide is declared here, once; a new platform is one new folder that
-// implements these interfaces and a CreatePlatform() factory (see entry.h).
+// implements these interfaces and a CreatePlatform() factory (see src/Dotwander.cpp).
 //
 // All calls happen on the one user-interface thread. Callbacks handed to a
 // platform (timer ticks, window and dialog events) are invoked from that

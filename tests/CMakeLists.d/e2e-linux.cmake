@@ -7,6 +7,8 @@ if(NOT CMAKE_CROSSCOMPILING AND DOTWANDER_BUILD_APP)
   set(DOTWANDER_E2E_TOOLS_DIR ${CMAKE_BINARY_DIR}/tests/e2e-tools)
   add_executable(x11_probe ${PROJECT_SOURCE_DIR}/tests/e2e/tools/X11Probe.cpp)
   target_link_libraries(x11_probe PRIVATE PkgConfig::DOTWANDER_E2E_XCB dotwander_warnings)
+  # It shares the platform's xcb helpers (a header only) and nothing else.
+  target_include_directories(x11_probe PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/qt)
   add_executable(compose_frames ${PROJECT_SOURCE_DIR}/tests/e2e/tools/ComposeFrames.cpp)
   target_link_libraries(compose_frames PRIVATE dotwander_core dotwander_sprite_table
     dotwander_warnings)

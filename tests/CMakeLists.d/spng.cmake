@@ -8,6 +8,6 @@ if(NOT CMAKE_CROSSCOMPILING)
     ${CMAKE_CURRENT_SOURCE_DIR}/core/PngTestSupport.cpp)
   target_include_directories(spng_differential_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(spng_differential_tests PRIVATE dotwander_core dotwander_sprite_table
-    PkgConfig::SPNG GTest::gtest GTest::gtest_main dotwander_warnings)
+    dotwander_png_writer PkgConfig::SPNG GTest::gtest GTest::gtest_main dotwander_warnings)
   add_test(NAME spng_differential_tests COMMAND spng_differential_tests --gtest_brief=1)
 endif()

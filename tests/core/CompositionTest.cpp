@@ -14,17 +14,17 @@
 namespace dotwander {
 namespace {
 
-using pngtest::Bytes;
+using pngwrite::Bytes;
 
 Bytes UniformPng(int width, int height, std::initializer_list<std::uint8_t> pixel,
                  int colorType = 6) {
-  pngtest::TestImage image;
+  pngwrite::Image image;
   image.width = width;
   image.height = height;
   image.colorType = colorType;
   for (int i = 0; i < width * height; ++i) image.samples.insert(image.samples.end(), pixel);
-  image.filters = {pngtest::kBestFilter};
-  return pngtest::EncodePng(image);
+  image.filters = {pngwrite::kBestFilter};
+  return pngwrite::EncodePng(image);
 }
 
 // The overlays as the sprite set has them: 40 x 40, black, one alpha.
@@ -178,7 +178,7 @@ TEST(Composition, WidensEveryColourType) {
     Bytes png;
     std::uint8_t expected[4];
   };
-  pngtest::TestImage palette;
+  pngwrite::Image palette;
   palette.width = 5;
   palette.colorType = 3;
   palette.palette = {10, 20, 30, 200, 150, 100};
@@ -188,7 +188,7 @@ TEST(Composition, WidensEveryColourType) {
       {"grey", UniformPng(5, 1, {90}, 0), {90, 90, 90, 255}},
       {"grey under alpha", UniformPng(5, 1, {90, 128}, 4), {45, 45, 45, 128}},
       {"RGB", UniformPng(5, 1, {200, 150, 100}, 2), {100, 150, 200, 255}},
-      {"palette with tRNS", pngtest::EncodePng(palette), {100, 150, 200, 255}},
+      {"palette with tRNS", pngwrite::EncodePng(palette), {100, 150, 200, 255}},
   };
   for (const TypeCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -231,9 +231,9 @@ TEST(Composition, AFailedLoadKeepsTheFrameAndImageBefore) {
 // shade give the same image after a big, a small or a differently typed one.
 TEST(Composition, DependsOnlyOnTheFrameAndTheShade) {
   std::mt19937 random(4);
-  const Bytes small = pngtest::EncodePng(pngtest::RandomImage(random, 35, 35, 6));
-  const Bytes big = pngtest::EncodePng(pngtest::RandomImage(random, 40, 40, 6));
-  const Bytes grey = pngtest::EncodePng(pngtest::RandomImage(random, 40, 40, 0));
+  const Bytes small = pngwrite::EncodePng(pngtest::RandomImage(random, 35, 35, 6));
+  const Bytes big = pngwrite::EncodePng(pngtest::RandomImage(random, 40, 40, 6));
+  const Bytes grey = pngwrite::EncodePng(pngtest::RandomImage(random, 40, 40, 0));
   const Bytes expected = Pixels(ComposeFramePng(small, ShadeFor(Shade::Black1)));
   for (const Bytes* other : {&big, &grey, &small}) {
     ComposeFramePng(*other, ShadeFor(Shade::Black2));

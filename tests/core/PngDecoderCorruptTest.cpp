@@ -12,33 +12,33 @@
 namespace dotwander {
 namespace {
 
-using pngtest::Bytes;
-using pngtest::Chunk;
+using pngwrite::Bytes;
+using pngwrite::Chunk;
 
 // A small valid frame and the pieces it is made of, for building damaged
 // files that differ from it in one respect.
 struct Pieces {
-  pngtest::TestImage image;
+  pngwrite::Image image;
   Bytes rows;        // filtered, with the filter-type bytes
   Bytes compressed;  // the zlib stream of `rows`
 
   Pieces() {
     std::mt19937 random(3);
     image = pngtest::RandomImage(random, 5, 4, 6);
-    rows = pngtest::FilterRows(image);
-    compressed = pngtest::Compress(rows);
+    rows = pngwrite::FilterRows(image);
+    compressed = pngwrite::Compress(rows);
   }
   Bytes Header(std::uint32_t width = 5, std::uint32_t height = 4, int bitDepth = 8,
                int colorType = 6, int interlace = 0) const {
-    return Chunk("IHDR", pngtest::HeaderData(width, height, bitDepth, colorType, interlace));
+    return Chunk("IHDR", pngwrite::HeaderData(width, height, bitDepth, colorType, interlace));
   }
   Bytes Data() const { return Chunk("IDAT", compressed); }
   static Bytes End() { return Chunk("IEND", {}); }
 };
 
 Bytes File(std::initializer_list<Bytes> chunks) {
-  Bytes file = pngtest::Signature();
-  for (const Bytes& c : chunks) pngtest::Append(file, c);
+  Bytes file = pngwrite::Signature();
+  for (const Bytes& c : chunks) pngwrite::Append(file, c);
   return file;
 }
 
@@ -65,7 +65,7 @@ const CorruptCase kCorruptCases[] = {
        return WithByteChanged(File({p.Header(), p.Data(), p.End()}), 1);
      },
      "signature is missing"},
-    {"signature only", [](const Pieces&) { return pngtest::Signature(); }, "before its IEND"},
+    {"signature only", [](const Pieces&) { return pngwrite::Signature(); }, "before its IEND"},
     {"no IEND",
      [](const Pieces& p) {
        return File({p.Header(), p.Data()});
@@ -237,14 +237,14 @@ const CorruptCase kCorruptCases[] = {
      "unknown interlace method"},
     {"compression method 1",
      [](const Pieces& p) {
-       Bytes h = pngtest::HeaderData(5, 4, 8, 6);
+       Bytes h = pngwrite::HeaderData(5, 4, 8, 6);
        h[10] = 1;
        return File({Chunk("IHDR", h), p.Data(), p.End()});
      },
      "unknown compression method"},
     {"filter method 1",
      [](const Pieces& p) {
-       Bytes h = pngtest::HeaderData(5, 4, 8, 6);
+       Bytes h = pngwrite::HeaderData(5, 4, 8, 6);
        h[11] = 1;
        return File({Chunk("IHDR", h), p.Data(), p.End()});
      },
@@ -253,7 +253,7 @@ const CorruptCase kCorruptCases[] = {
      [](const Pieces& p) {
        Bytes rows = p.rows;
        rows[2 * (5 * 4 + 1)] = 5;
-       return File({p.Header(), Chunk("IDAT", pngtest::Compress(rows)), p.End()});
+       return File({p.Header(), Chunk("IDAT", pngwrite::Compress(rows)), p.End()});
      },
      "row 2 has the unknown filter type 5"},
     {"not a zlib stream",
@@ -301,7 +301,7 @@ const CorruptCase kCorruptCases[] = {
     {"palette image without PLTE",
      [](const Pieces& p) {
        return File(
-           {p.Header(5, 4, 8, 3), Chunk("IDAT", pngtest::Compress(Bytes(4 * 6, 0))), p.End()});
+           {p.Header(5, 4, 8, 3), Chunk("IDAT", pngwrite::Compress(Bytes(4 * 6, 0))), p.End()});
      },
      "palette (PLTE) is missing"},
     {"palette index beyond the palette",
@@ -309,7 +309,7 @@ const CorruptCase kCorruptCases[] = {
        Bytes rows(4 * 6, 0);
        rows[3 * 6 + 4] = 2;  // row 3 uses entry 2 of two
        return File({p.Header(5, 4, 8, 3), Chunk("PLTE", Bytes(6, 9)),
-                    Chunk("IDAT", pngtest::Compress(rows)), p.End()});
+                    Chunk("IDAT", pngwrite::Compress(rows)), p.End()});
      },
      "row 3 uses a colour that is not in the palette"},
     {"PLTE in a grey image",
@@ -340,9 +340,9 @@ const CorruptCase kCorruptCases[] = {
 TEST(PngDecoderCorrupt, EachFaultFailsClearlyAndKeepsTheFrameBefore) {
   const Pieces pieces;
   std::mt19937 random(9);
-  const pngtest::TestImage before = pngtest::RandomImage(random, 7, 3, 2);
+  const pngwrite::Image before = pngtest::RandomImage(random, 7, 3, 2);
   PngDecoder png;
-  png.Load(pngtest::EncodePng(before));
+  png.Load(pngwrite::EncodePng(before));
   for (const CorruptCase& c : kCorruptCases) {
     SCOPED_TRACE(c.what);
     try {
@@ -405,14 +405,14 @@ TEST(PngDecoderCorrupt, SkippingChecksumsLetsOnlyChecksumFaultsThrough) {
 TEST(PngDecoderCorrupt, FailsWhenCutAnywhereOrWhenAnyByteChanges) {
   std::mt19937 random(1);
   const Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'};
-  Bytes file = pngtest::Signature();
-  const pngtest::TestImage image = pngtest::RandomImage(random, 12, 10, 6);
+  Bytes file = pngwrite::Signature();
+  const pngwrite::Image image = pngtest::RandomImage(random, 12, 10, 6);
   {
-    const Bytes whole = pngtest::EncodePng(image);
+    const Bytes whole = pngwrite::EncodePng(image);
     // IHDR, then a text chunk, then the rest as encoded.
-    pngtest::Append(file, std::span(whole).subspan(8, 25));
-    pngtest::Append(file, Chunk("tEXt", text));
-    pngtest::Append(file, std::span(whole).subspan(33));
+    pngwrite::Append(file, std::span(whole).subspan(8, 25));
+    pngwrite::Append(file, Chunk("tEXt", text));
+    pngwrite::Append(file, std::span(whole).subspan(33));
   }
   PngDecoder png;
   png.Load(file);

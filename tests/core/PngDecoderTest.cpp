@@ -11,15 +11,15 @@
 namespace dotwander {
 namespace {
 
-using pngtest::Bytes;
-using pngtest::TestImage;
+using pngwrite::Bytes;
+using pngwrite::Image;
 
-void ExpectDecodedAs(const PngDecoder& png, const TestImage& image) {
+void ExpectDecodedAs(const PngDecoder& png, const Image& image) {
   ASSERT_FALSE(png.Empty());
   ASSERT_EQ(png.Width(), image.width);
   ASSERT_EQ(png.Height(), image.height);
   EXPECT_EQ(png.ColorType(), image.colorType);
-  ASSERT_EQ(png.Channels(), pngtest::SamplesPerPixel(image.colorType));
+  ASSERT_EQ(png.Channels(), pngwrite::SamplesPerPixel(image.colorType));
   const std::size_t rowBytes = static_cast<std::size_t>(image.width) * png.Channels();
   for (int y = 0; y < image.height; ++y) {
     const auto row = png.Row(y);
@@ -43,13 +43,13 @@ TEST(PngDecoder, DecodesEveryColourTypeWithEveryFilterType) {
           SCOPED_TRACE("colour type " + std::to_string(colorType) + ", filter " +
                        std::to_string(filter) + ", " + std::to_string(size[0]) + " x " +
                        std::to_string(size[1]) + (fewValues ? ", few values" : ""));
-          TestImage image = pngtest::RandomImage(random, size[0], size[1], colorType);
+          Image image = pngtest::RandomImage(random, size[0], size[1], colorType);
           // Few distinct values make the Paeth predictor's ties common.
           if (fewValues && colorType != 3) {
             for (auto& v : image.samples) v &= 0xc0;
           }
           image.filters = {filter};
-          png.Load(pngtest::EncodePng(image));
+          png.Load(pngwrite::EncodePng(image));
           ExpectDecodedAs(png, image);
           EXPECT_EQ(Bytes(png.Palette().begin(), png.Palette().end()), image.palette);
           EXPECT_EQ(Bytes(png.PaletteAlpha().begin(), png.PaletteAlpha().end()),
@@ -96,17 +96,17 @@ TEST(PngDecoder, UndoesEachFilterAsWorkedByHand) {
   for (const FilterCase& c : kFilterCases) {
     for (int colorType : {0, 4, 2, 6}) {
       SCOPED_TRACE(std::string(c.what) + ", colour type " + std::to_string(colorType));
-      const int channels = pngtest::SamplesPerPixel(colorType);
+      const int channels = pngwrite::SamplesPerPixel(colorType);
       Bytes rows;
       for (const auto& [filter, samples] :
            {std::pair{c.topFilter, c.top}, std::pair{c.bottomFilter, c.bottom}}) {
         rows.push_back(filter);
         for (int x = 0; x < 2; ++x) rows.insert(rows.end(), channels, samples[x]);
       }
-      Bytes file = pngtest::Signature();
-      pngtest::Append(file, pngtest::Chunk("IHDR", pngtest::HeaderData(2, 2, 8, colorType)));
-      pngtest::Append(file, pngtest::Chunk("IDAT", pngtest::Compress(rows)));
-      pngtest::Append(file, pngtest::Chunk("IEND", {}));
+      Bytes file = pngwrite::Signature();
+      pngwrite::Append(file, pngwrite::Chunk("IHDR", pngwrite::HeaderData(2, 2, 8, colorType)));
+      pngwrite::Append(file, pngwrite::Chunk("IDAT", pngwrite::Compress(rows)));
+      pngwrite::Append(file, pngwrite::Chunk("IEND", {}));
       png.Load(file);
       for (int x = 0; x < 2; ++x) {
         for (int s = 0; s < channels; ++s) {
@@ -123,10 +123,10 @@ TEST(PngDecoder, UndoesEachFilterAsWorkedByHand) {
 // they stand.
 TEST(PngDecoder, ReadsImageDataSplitOverChunksAndSkipsAncillaryChunks) {
   std::mt19937 random(11);
-  const TestImage image = pngtest::RandomImage(random, 40, 40, 6);
-  const Bytes compressed = pngtest::Compress(pngtest::FilterRows(image));
+  const Image image = pngtest::RandomImage(random, 40, 40, 6);
+  const Bytes compressed = pngwrite::Compress(pngwrite::FilterRows(image));
   const Bytes text = {'S', 'o', 'f', 't', 'w', 'a', 'r', 'e', 0, 'x'};
-  const Bytes header = pngtest::Chunk("IHDR", pngtest::HeaderData(40, 40, 8, 6));
+  const Bytes header = pngwrite::Chunk("IHDR", pngwrite::HeaderData(40, 40, 8, 6));
 
   struct Layout {
     const char* what;
@@ -146,20 +146,20 @@ TEST(PngDecoder, ReadsImageDataSplitOverChunksAndSkipsAncillaryChunks) {
   PngDecoder png;
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.what);
-    Bytes file = pngtest::Signature();
-    pngtest::Append(file, header);
+    Bytes file = pngwrite::Signature();
+    pngwrite::Append(file, header);
     if (layout.ancillaryBefore) {
-      pngtest::Append(file, pngtest::Chunk("tEXt", text));
-      pngtest::Append(file, pngtest::Chunk("iTXt", text));
-      pngtest::Append(file, pngtest::Chunk("prVt", text));  // private, not known to anyone
+      pngwrite::Append(file, pngwrite::Chunk("tEXt", text));
+      pngwrite::Append(file, pngwrite::Chunk("iTXt", text));
+      pngwrite::Append(file, pngwrite::Chunk("prVt", text));  // private, not known to anyone
     }
     for (std::size_t at = 0; at < compressed.size(); at += layout.pieceBytes) {
       const std::size_t n = std::min(layout.pieceBytes, compressed.size() - at);
-      pngtest::Append(file, pngtest::Chunk("IDAT", std::span(compressed).subspan(at, n)));
-      if (layout.emptyChunksBetween) pngtest::Append(file, pngtest::Chunk("IDAT", {}));
+      pngwrite::Append(file, pngwrite::Chunk("IDAT", std::span(compressed).subspan(at, n)));
+      if (layout.emptyChunksBetween) pngwrite::Append(file, pngwrite::Chunk("IDAT", {}));
     }
-    if (layout.ancillaryAfter) pngtest::Append(file, pngtest::Chunk("tEXt", text));
-    pngtest::Append(file, pngtest::Chunk("IEND", {}));
+    if (layout.ancillaryAfter) pngwrite::Append(file, pngwrite::Chunk("tEXt", text));
+    pngwrite::Append(file, pngwrite::Chunk("IEND", {}));
     png.Load(file);
     ExpectDecodedAs(png, image);
   }
@@ -175,8 +175,8 @@ TEST(PngDecoder, EachLoadReplacesTheFrameBefore) {
   for (int round = 0; round < 40; ++round) {
     const int colorType = std::array{0, 2, 3, 4, 6}[round % 5];
     const int size = round % 2 ? 35 : 40;
-    const TestImage image = pngtest::RandomImage(random, size, size + round % 3, colorType);
-    png.Load(pngtest::EncodePng(image));
+    const Image image = pngtest::RandomImage(random, size, size + round % 3, colorType);
+    png.Load(pngwrite::EncodePng(image));
     ExpectDecodedAs(png, image);
   }
 }

@@ -10,7 +10,7 @@ import struct
 import threading
 import unittest
 
-from x11harness import Desktop, program_path, wait_until
+from x11harness import DesktopTestCase, program_path, wait_until
 
 DIALOG = "^Dotwander 1.0$"
 FLY = "^frmPngFly[0-9]+$"
@@ -164,21 +164,11 @@ class RootClientMessages:
         self._socket.close()
 
 
-class DialogWithoutWindowManager(unittest.TestCase):
+class DialogWithoutWindowManager(DesktopTestCase):
     """One bare X server for all: the dialog's own window is placed exactly
     where the program puts it."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.desk = Desktop().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desk.close()
-
-    def setUp(self):
-        if os.path.exists(self.desk.settings_path):
-            os.remove(self.desk.settings_path)
+    fresh_settings = True
 
     def start(self, extra_env=None):
         return DialogSession(self, self.desk, extra_env)
@@ -340,16 +330,10 @@ class DialogWithoutWindowManager(unittest.TestCase):
         self.assert_ends(session, 255)
 
 
-class DialogUnderWindowManager(unittest.TestCase):
+class DialogUnderWindowManager(DesktopTestCase):
     """openbox keeps the task bar state and the stacking layers."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.desk = Desktop(window_manager=True).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desk.close()
+    window_manager = True
 
     def test_the_first_ladybug_takes_the_dialog_out_of_the_task_bar(self):
         session = DialogSession(self, self.desk)

@@ -3,21 +3,13 @@ move, and that it ends with the settings saved and exit code 0."""
 
 import unittest
 
-from x11harness import Desktop, program_path
+from x11harness import DesktopTestCase, program_path
 
 FLY = "^frmPngFly[0-9]+$"
 START_POINTER = (100, 100)
 
 
-class InputWatch(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desk = Desktop().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desk.close()
-
+class InputWatch(DesktopTestCase):
     def start_run_mode(self):
         self.desk.write_settings("Flies=2\n")
         self.desk.xdotool("mousemove", *START_POINTER)

@@ -7,23 +7,13 @@ import os
 import signal
 import unittest
 
-from x11harness import Desktop, program_path, wait_until
+from x11harness import DesktopTestCase, program_path, wait_until
 
 FLY = "^frmPngFly[0-9]+$"
 
 
-class Modes(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desk = Desktop().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desk.close()
-
-    def setUp(self):
-        if os.path.exists(self.desk.settings_path):
-            os.remove(self.desk.settings_path)
+class Modes(DesktopTestCase):
+    fresh_settings = True
 
     def dismiss_box(self, title):
         box = self.desk.wait_for_windows(f"^{title}$", 1)[0]

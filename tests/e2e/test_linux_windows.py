@@ -5,19 +5,14 @@ stacking order, the focus, the pointer input and the double-click."""
 import time
 import unittest
 
-from x11harness import Desktop, program_path, wait_until
+from x11harness import DesktopTestCase, program_path, wait_until
 
 FLY = "^frmPngFly[0-9]+$"
 
 
-class LadybugWindows(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desk = Desktop(compositor=True, window_manager=True).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desk.close()
+class LadybugWindows(DesktopTestCase):
+    compositor = True
+    window_manager = True
 
     def run_ladybugs(self, settings, count):
         # Near where the ladybugs appear: an input shape is kept up to date

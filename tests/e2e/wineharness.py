@@ -25,7 +25,7 @@ import os
 import subprocess
 import unittest
 
-from x11harness import DEFAULT_TIMEOUT, Desktop, HarnessError, wait_until
+from x11harness import DEFAULT_TIMEOUT, Desktop, DesktopTestCase, HarnessError, wait_until
 
 SETTINGS_KEY = r"HKEY_CURRENT_USER\Software\DotwanderSaver"
 DIALOG_TITLE = "Dotwander 1.0"
@@ -303,20 +303,13 @@ class WineDesktop(Desktop):
         return self.x.pixels(window, x, y, width, height)
 
 
-class WineTestCase(unittest.TestCase):
+class WineTestCase(DesktopTestCase):
     """One WineDesktop for all cases of a class; every case's programs are
     killed when it ends, whatever happened."""
 
-    compositor = False
-
     @classmethod
-    def setUpClass(cls):
-        cls.desk = WineDesktop(compositor=cls.compositor)
-        cls.desk.__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desk.close()
+    def make_desktop(cls):
+        return WineDesktop(compositor=cls.compositor)
 
     def tearDown(self):
         for program in self.desk._programs:

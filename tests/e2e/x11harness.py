@@ -18,6 +18,8 @@ Typical use:
                 desk.xdotool("key", "a")
                 self.assertEqual(program.wait_exit(), 0)
 
+or, with one Desktop for all cases of a class, DesktopTestCase.
+
 Each Desktop has its own display (a free number taken with Xvfb's lock
 file, so tests may run in parallel), its own XDG_CONFIG_HOME and
 XDG_RUNTIME_DIR in a temporary folder, and stops everything it started,
@@ -36,6 +38,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import unittest
 
 DEFAULT_TIMEOUT = 10.0
 
@@ -290,6 +293,10 @@ class Desktop:
     def settings_path(self):
         return os.path.join(self.config_home, "DotwanderSaver.conf")
 
+    def remove_settings(self):
+        if os.path.exists(self.settings_path):
+            os.remove(self.settings_path)
+
     def write_settings(self, text):
         with open(self.settings_path, "w", encoding="utf-8") as f:
             f.write(text)
@@ -383,6 +390,32 @@ class Desktop:
             raise HarnessError("the backdrop did not start")
         self._programs.append(_Popened(process))
         return int(line.split()[1])
+
+
+class DesktopTestCase(unittest.TestCase):
+    """One Desktop, self.desk, for all cases of a class, set up as the class
+    attributes say; with fresh_settings every case starts without a
+    settings file."""
+
+    compositor = False
+    window_manager = False
+    fresh_settings = False
+
+    @classmethod
+    def make_desktop(cls):
+        return Desktop(compositor=cls.compositor, window_manager=cls.window_manager)
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desk = cls.make_desktop().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desk.close()
+
+    def setUp(self):
+        if self.fresh_settings:
+            self.desk.remove_settings()
 
 
 class _Popened:

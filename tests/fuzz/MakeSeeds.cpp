@@ -12,13 +12,14 @@ int main(int argc, char** argv) {
     std::cerr << "usage: fuzz_seeds DIRECTORY\n";
     return 2;
   }
-  using namespace dotwander::pngtest;
+  using namespace dotwander::pngwrite;
+  using dotwander::pngtest::RandomImage;
   std::mt19937 random(1);
   int count = 0;
   for (int colorType : {0, 2, 3, 4, 6}) {
     for (std::uint8_t filter : {0, 1, 2, 3, 4, 5}) {
-      TestImage image = RandomImage(random, 1 + static_cast<int>(random() % 12),
-                                    1 + static_cast<int>(random() % 12), colorType);
+      Image image = RandomImage(random, 1 + static_cast<int>(random() % 12),
+                                1 + static_cast<int>(random() % 12), colorType);
       image.filters = {filter};
       image.imageDataChunks = 1 + filter % 3;
       const Bytes file = EncodePng(image);

@@ -16,7 +16,7 @@
 namespace dotwander {
 namespace {
 
-using pngtest::Bytes;
+using pngwrite::Bytes;
 
 struct SpngImage {
   std::uint32_t width = 0;
@@ -102,7 +102,7 @@ TEST(SpngDifferential, GeneratedImagesReadTheSame) {
     const int colorType = std::array{0, 2, 3, 4, 6}[random() % 5];
     const int width = 1 + static_cast<int>(random() % 70);
     const int height = 1 + static_cast<int>(random() % 70);
-    pngtest::TestImage image = pngtest::RandomImage(random, width, height, colorType);
+    pngwrite::Image image = pngtest::RandomImage(random, width, height, colorType);
     image.filters.clear();
     for (int y = 0; y < height; ++y)
       image.filters.push_back(static_cast<std::uint8_t>(random() % 6));
@@ -110,7 +110,7 @@ TEST(SpngDifferential, GeneratedImagesReadTheSame) {
     image.imageDataChunks = 1 + static_cast<int>(random() % 5);
     SCOPED_TRACE("image " + std::to_string(i) + ": " + std::to_string(width) + " x " +
                  std::to_string(height) + ", colour type " + std::to_string(colorType));
-    ExpectSameAsSpng(png, pngtest::EncodePng(image));
+    ExpectSameAsSpng(png, pngwrite::EncodePng(image));
   }
 }
 

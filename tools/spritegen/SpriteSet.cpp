@@ -3,11 +3,12 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "Gait.h"
 #include "LadybugPainter.h"
-#include "PngEncoder.h"
 #include "SmallVariant.h"
+#include "pngwrite/PngWriter.h"
 
 namespace dotwander::spritegen {
 namespace {
@@ -30,6 +31,10 @@ std::string XmpPacket(const RgbaImage& image) {
          id + "\"/></rdf:RDF></x:xmpmeta>";
 }
 
+void Put(pngwrite::Bytes& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
+
 }  // namespace
 
 double FacingDegrees(int direction) {
@@ -50,12 +55,33 @@ RgbaImage PaintOverlay(std::uint8_t alpha) {
 }
 
 std::vector<std::uint8_t> EncodeSpritePng(const RgbaImage& image, PngPurpose purpose) {
-  PngLayout layout{RowFilterChoice::MinimumSumOfAbsolutes, IdatCompression::Best};
-  // 99 ladybugs redraw about 2,700 times a second and each redraw decodes its
-  // frame afresh; Huffman decoding made up half the program's CPU time.
-  if (purpose == PngPurpose::Frame) layout = {RowFilterChoice::None, IdatCompression::Stored};
-  if (purpose == PngPurpose::Overlay) layout.filters = RowFilterChoice::RoundRobin;
-  return EncodePng(image, layout, {"Dotwander spritegen", XmpPacket(image)});
+  pngwrite::Image png;
+  png.width = image.width;
+  png.height = image.height;
+  png.colorType = 6;
+  png.samples = image.bytes;
+  png.filters = {pngwrite::kBestFilter};
+  png.compressionLevel = Z_BEST_COMPRESSION;
+  if (purpose == PngPurpose::Frame) {
+    // 99 ladybugs redraw about 2,700 times a second and each redraw decodes
+    // its frame afresh; Huffman decoding made up half the program's CPU
+    // time. Unfiltered rows in stored deflate blocks: inflating is a copy.
+    png.filters = {0};
+    png.compressionLevel = Z_NO_COMPRESSION;
+  }
+  if (purpose == PngPurpose::Overlay) png.filters = {0, 1, 2, 3, 4};  // row y gets type y mod 5
+
+  pngwrite::Bytes software;
+  Put(software, "Software");
+  software.push_back(0);
+  Put(software, "Dotwander spritegen");
+  pngwrite::Bytes xmp;
+  Put(xmp, "XML:com.adobe.xmp");
+  // keyword end, not compressed, method 0, no language tag, no translated keyword
+  xmp.insert(xmp.end(), {0, 0, 0, 0, 0});
+  Put(xmp, XmpPacket(image));
+  png.extraChunks = {pngwrite::Chunk("tEXt", software), pngwrite::Chunk("iTXt", xmp)};
+  return pngwrite::EncodePng(png);
 }
 
 std::map<std::string, NamedPicture> BuildSpriteSet() {

@@ -40,7 +40,8 @@ enum class PngPurpose {
   Picture,
 };
 
-// The PNG form of every file the generator writes, laid out for its use.
+// The PNG form of every file the generator writes, laid out for its use:
+// 8-bit RGBA, chunks IHDR, tEXt, iTXt, one IDAT, IEND.
 std::vector<std::uint8_t> EncodeSpritePng(const RgbaImage& image, PngPurpose purpose);
 
 }  // namespace dotwander::spritegen

@@ -2,39 +2,21 @@
 
 #include <xcb/xfixes.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
+#include "Xcb.h"
+
 namespace dotwander {
-namespace {
-
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-xcb_atom_t InternAtom(xcb_connection_t* connection, const std::string& name) {
-  ReplyPtr<xcb_intern_atom_reply_t> reply(
-      xcb_intern_atom_reply(
-          connection,
-          xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
-          nullptr),
-      &std::free);
-  return reply ? reply->atom : XCB_NONE;
-}
-
-}  // namespace
 
 CompositorWatch::CompositorWatch(xcb_connection_t* connection, xcb_window_t root, int screenNumber,
                                  std::function<void(bool)> onChange)
     : connection_(connection), onChange_(std::move(onChange)) {
-  selection_ = InternAtom(connection, "_NET_WM_CM_S" + std::to_string(screenNumber));
+  selection_ = xcb::InternAtom(connection, "_NET_WM_CM_S" + std::to_string(screenNumber));
   const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
   if (selection_ != XCB_NONE && xfixes && xfixes->present) {
     // XFixes answers nothing until the client has said which version it speaks.
-    ReplyPtr<xcb_xfixes_query_version_reply_t> version(
-        xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0),
-                                       nullptr),
-        &std::free);
+    const auto version = xcb::GetReply(xcb_xfixes_query_version_reply, connection,
+                                       xcb_xfixes_query_version(connection, 5, 0));
     if (version) {
       xfixesFirstEvent_ = xfixes->first_event;
       xcb_xfixes_select_selection_input(
@@ -50,10 +32,8 @@ CompositorWatch::CompositorWatch(xcb_connection_t* connection, xcb_window_t root
 
 bool CompositorWatch::ReadOwner() const {
   if (selection_ == XCB_NONE) return false;
-  ReplyPtr<xcb_get_selection_owner_reply_t> reply(
-      xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_),
-                                    nullptr),
-      &std::free);
+  const auto reply = xcb::GetReply(xcb_get_selection_owner_reply, connection_,
+                                   xcb_get_selection_owner(connection_, selection_));
   return reply && reply->owner != XCB_NONE;
 }
 

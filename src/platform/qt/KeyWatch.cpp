@@ -2,10 +2,8 @@
 
 #include <xcb/xinput.h>
 
-#include <cstdlib>
-#include <memory>
-
 #include "VirtualKeyMap.h"
+#include "Xcb.h"
 
 namespace dotwander {
 namespace {
@@ -30,10 +28,8 @@ KeyWatch::KeyWatch(xcb_connection_t* connection, xcb_window_t root)
   const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(connection, &xcb_input_id);
   if (xinput && xinput->present) {
     // The server sends XInput 2 events only to clients that announced it.
-    std::unique_ptr<xcb_input_xi_query_version_reply_t, decltype(&std::free)> version(
-        xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 0),
-                                         nullptr),
-        &std::free);
+    const auto version = xcb::GetReply(xcb_input_xi_query_version_reply, connection,
+                                       xcb_input_xi_query_version(connection, 2, 0));
     if (version && version->major_version >= 2) {
       xinputOpcode_ = xinput->major_opcode;
       SelectRawKeyPresses(connection, root);
@@ -84,8 +80,8 @@ bool KeyWatch::HandleEvent(const xcb_generic_event_t& event) {
 
 void KeyWatch::ReadKeysDown() {
   downNow_.reset();
-  std::unique_ptr<xcb_query_keymap_reply_t, decltype(&std::free)> keymap(
-      xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr), &std::free);
+  const auto keymap =
+      xcb::GetReply(xcb_query_keymap_reply, connection_, xcb_query_keymap(connection_));
   if (!keymap) return;
   for (std::size_t keycode = 0; keycode < 256; ++keycode) {
     if ((keymap->keys[keycode / 8] >> (keycode % 8)) & 1) {

@@ -3,26 +3,11 @@
 #include <xcb/shape.h>
 
 #include <bit>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 
 #include "QtLadybugWindow.h"
+#include "Xcb.h"
 
 namespace dotwander {
-namespace {
-
-xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-      xcb_intern_atom_reply(
-          connection,
-          xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-          nullptr),
-      &std::free);
-  return reply ? reply->atom : XCB_NONE;
-}
-
-}  // namespace
 
 LadybugWindowHost::LadybugWindowHost(xcb_connection_t* connection, bool composited,
                                      ScreenPoint primaryOrigin)
@@ -32,9 +17,9 @@ LadybugWindowHost::LadybugWindowHost(xcb_connection_t* connection, bool composit
   const bool serverLittleEndian =
       xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
   nativeByteOrder_ = serverLittleEndian == (std::endian::native == std::endian::little);
-  wmState_ = InternAtom(connection, "_NET_WM_STATE");
-  skipTaskbarAndPager_[0] = InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-  skipTaskbarAndPager_[1] = InternAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
+  wmState_ = xcb::InternAtom(connection, "_NET_WM_STATE");
+  skipTaskbarAndPager_[0] = xcb::InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+  skipTaskbarAndPager_[1] = xcb::InternAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
 }
 
 LadybugWindowHost::~LadybugWindowHost() {

@@ -12,6 +12,7 @@
 #include "AlphaRegion.h"
 #include "LadybugWindowHost.h"
 #include "X11Monitor.h"
+#include "Xcb.h"
 
 namespace dotwander {
 namespace {
@@ -90,10 +91,8 @@ void QtLadybugWindow::StopStructureEvents() {
   // server where the window is, one round trip per step of every ladybug.
   // Once the window is up, the geometry is ours to know; Qt needs nothing
   // more of these events.
-  std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-      xcb_get_window_attributes_reply(
-          host_.Connection(), xcb_get_window_attributes(host_.Connection(), window_), nullptr),
-      &std::free);
+  const auto attributes = xcb::GetReply(xcb_get_window_attributes_reply, host_.Connection(),
+                                        xcb_get_window_attributes(host_.Connection(), window_));
   if (!attributes) return;
   const std::uint32_t mask = attributes->your_event_mask & ~XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_change_window_attributes(host_.Connection(), window_, XCB_CW_EVENT_MASK, &mask);

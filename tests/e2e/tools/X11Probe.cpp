@@ -12,13 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
+
+#include "Xcb.h"
 
 namespace {
 
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+namespace xcb = dotwander::xcb;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "x11_probe: %s\n", message.c_str());
@@ -27,10 +27,8 @@ int Fail(const std::string& message) {
 
 int PrintShape(xcb_connection_t* connection, xcb_window_t window, const std::string& kind) {
   const std::uint8_t shapeKind = kind == "input" ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING;
-  ReplyPtr<xcb_shape_get_rectangles_reply_t> reply(
-      xcb_shape_get_rectangles_reply(
-          connection, xcb_shape_get_rectangles(connection, window, shapeKind), nullptr),
-      &std::free);
+  const auto reply = xcb::GetReply(xcb_shape_get_rectangles_reply, connection,
+                                   xcb_shape_get_rectangles(connection, window, shapeKind));
   if (!reply) return Fail("no such window");
   const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
   const int count = xcb_shape_get_rectangles_rectangles_length(reply.get());
@@ -44,14 +42,11 @@ int PrintShape(xcb_connection_t* connection, xcb_window_t window, const std::str
 int PrintPixels(xcb_connection_t* connection, xcb_window_t root, char** argv) {
   const int x = std::atoi(argv[0]), y = std::atoi(argv[1]);
   const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
-  ReplyPtr<xcb_get_image_reply_t> image(
-      xcb_get_image_reply(
-          connection,
-          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(x),
-                        static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
-                        static_cast<std::uint16_t>(height), ~0u),
-          nullptr),
-      &std::free);
+  const auto image = xcb::GetReply(
+      xcb_get_image_reply, connection,
+      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(x),
+                    static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                    static_cast<std::uint16_t>(height), ~0u));
   if (!image) return Fail("cannot read the screen there");
   const int length = xcb_get_image_data_length(image.get());
   if (length != width * height * 4) return Fail("the screen is not 32 bits per pixel");
@@ -60,18 +55,10 @@ int PrintPixels(xcb_connection_t* connection, xcb_window_t root, char** argv) {
 }
 
 int PrintOwner(xcb_connection_t* connection, const std::string& selection) {
-  ReplyPtr<xcb_intern_atom_reply_t> atom(
-      xcb_intern_atom_reply(
-          connection,
-          xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(selection.size()),
-                          selection.c_str()),
-          nullptr),
-      &std::free);
-  if (!atom) return Fail("cannot intern " + selection);
-  ReplyPtr<xcb_get_selection_owner_reply_t> owner(
-      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
-                                    nullptr),
-      &std::free);
+  const xcb_atom_t atom = xcb::InternAtom(connection, selection);
+  if (atom == XCB_ATOM_NONE) return Fail("cannot intern " + selection);
+  const auto owner = xcb::GetReply(xcb_get_selection_owner_reply, connection,
+                                   xcb_get_selection_owner(connection, atom));
   std::printf("%u\n", owner ? owner->owner : 0u);
   return 0;
 }
@@ -90,7 +77,8 @@ int Backdrop(xcb_connection_t* connection, const xcb_screen_t& screen, const std
   xcb_map_window(connection, window);
   const std::uint32_t below = XCB_STACK_MODE_BELOW;
   xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &below);
-  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  // A round trip, so that the window is up before "ready" is printed.
+  xcb::GetReply(xcb_get_input_focus_reply, connection, xcb_get_input_focus(connection));
   std::printf("ready %u\n", window);
   std::fflush(stdout);
   char buffer[64];

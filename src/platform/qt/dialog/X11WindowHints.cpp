@@ -4,32 +4,17 @@
 
 #include <QGuiApplication>
 #include <QWidget>
-#include <cstdlib>
-#include <memory>
-#include <string_view>
+
+#include "Xcb.h"
 
 namespace dotwander {
 namespace {
 
-struct FreeDeleter {
-  void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_atom_t InternAtom(xcb_connection_t* connection, std::string_view name) {
-  const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-      connection,
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-      nullptr));
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 bool HasAtom(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
              xcb_atom_t wanted) {
-  const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024),
-      nullptr));
+  const auto reply =
+      xcb::GetReply(xcb_get_property_reply, connection,
+                    xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024));
   if (!reply || reply->format != 32) return false;
   const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
   const int count = xcb_get_property_value_length(reply.get()) / 4;
@@ -39,8 +24,8 @@ bool HasAtom(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t prope
 }
 
 xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window) {
-  const Reply<xcb_query_tree_reply_t> reply(
-      xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+  const auto reply =
+      xcb::GetReply(xcb_query_tree_reply, connection, xcb_query_tree(connection, window));
   return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
@@ -72,8 +57,8 @@ void SkipTaskbar(QWidget& window) {
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return;
   const auto id = static_cast<xcb_window_t>(window.winId());
-  const xcb_atom_t state = InternAtom(connection, "_NET_WM_STATE");
-  const xcb_atom_t skipTaskbar = InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+  const xcb_atom_t state = xcb::InternAtom(connection, "_NET_WM_STATE");
+  const xcb_atom_t skipTaskbar = xcb::InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
   if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE) return;
 
   // The property is what a window manager reads when it maps the window
@@ -89,7 +74,7 @@ void SkipTaskbar(QWidget& window) {
 void AskForTitleBarWithoutButtons(QWidget& window) {
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return;
-  const xcb_atom_t motifHints = InternAtom(connection, "_MOTIF_WM_HINTS");
+  const xcb_atom_t motifHints = xcb::InternAtom(connection, "_MOTIF_WM_HINTS");
   if (motifHints == XCB_ATOM_NONE) return;
   enum : std::uint32_t {
     kHintFunctions = 1,
