@@ -49,7 +49,9 @@ void TfrmMain::StartRunMode() {
   // creation ends run mode at the first look of the watch.
   startCursorPos_ = platform_.CursorPosition();
   const int count = ReadFlyCount(dialog_->FlyCountText());
-  for (int i = 0; i < count; ++i) {
+  // A close asked for meanwhile (a termination signal) ends the creation:
+  // the program is on its way out.
+  for (int i = 0; i < count && !closing_; ++i) {
     app_.CreateFly().SetOnTop(dialog_->OnTopChecked());
     // The ladybugs already made paint and tick while the next is made.
     platform_.ProcessPendingMessages();
@@ -73,7 +75,10 @@ void TfrmMain::TimerKeybTimer() {
 }
 
 void TfrmMain::CloseMainFormFromHandler() {
-  if (SaveFromHandler()) platform_.RequestQuit();
+  if (SaveFromHandler()) {
+    closing_ = true;
+    platform_.RequestQuit();
+  }
 }
 
 bool TfrmMain::SaveFromHandler() {
@@ -89,6 +94,7 @@ bool TfrmMain::SaveFromHandler() {
 
 void TfrmMain::EndAfterFailedSave(const std::exception& error) {
   endingAfterFailure_ = true;
+  closing_ = true;
   exitCode_ = kExitFailureCode;
   timerKeyb_->Stop();
   // The box first: a quit request taken by the box's own message loop

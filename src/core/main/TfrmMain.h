@@ -77,6 +77,7 @@ class TfrmMain final : public Component, public SettingsDialogEvents {
   std::unique_ptr<PlatformTimer> timerKeyb_;
   ScreenPoint startCursorPos_;
   bool endingAfterFailure_ = false;
+  bool closing_ = false;  // the loop has been asked to end
   int exitCode_ = 0;
 };
 
