@@ -101,9 +101,13 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& target, std:
     if (fstat(temporary.get(), &opened) != 0) return SystemReason(errno);
     if (!S_ISREG(opened.st_mode)) return path.string() + " is not a regular file";
     if (flock(temporary.get(), LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK) return SystemReason(errno);
-      std::this_thread::sleep_for(kLockRetryPause);
-      continue;
+      if (errno == EWOULDBLOCK) {
+        std::this_thread::sleep_for(kLockRetryPause);
+        continue;
+      }
+      // A file system without locks (NFS without its lock service) still
+      // gets its settings saved, as it did before savers took turns.
+      if (errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL) return SystemReason(errno);
     }
     struct stat named {};
     if (lstat(path.c_str(), &named) != 0 || !SameFile(named, opened)) continue;
