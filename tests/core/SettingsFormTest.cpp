@@ -116,6 +116,19 @@ TEST(SettingsForm, PointerMovedWhileTheLadybugsAreCreatedEndsRunModeAtTheFirstLo
   EXPECT_TRUE(shell.platform.quitRequested);
 }
 
+// A termination signal reaches the form while it still makes ladybugs; the
+// ones left to make would only keep the end waiting.
+TEST(SettingsForm, ACloseRequestWhileTheLadybugsAreCreatedStopsTheCreation) {
+  Shell shell("/s", 50);
+  shell.platform.onWindowCreated = [&](fake::FakeWindowRecord&) {
+    if (shell.platform.windows.size() == 2) shell.form.CloseRequested();
+  };
+  shell.form.LoadSettingsAndStart();
+  EXPECT_EQ(shell.platform.windows.size(), 2u);
+  EXPECT_EQ(shell.platform.settings.commits, 1);
+  EXPECT_TRUE(shell.platform.quitRequested);
+}
+
 TEST(SettingsForm, AddCommandsPutTheNewLadybugsOnTopWhateverTheCheckBoxSays) {
   Shell shell("/c");
   shell.form.LoadSettingsAndStart();

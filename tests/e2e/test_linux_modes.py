@@ -102,16 +102,20 @@ class Modes(DesktopTestCase):
             self.assertEqual(program.wait_exit(), 1)
             self.assertEqual(self.desk.search("^Skimbrel$", only_visible=True), [])
 
-    def test_termination_signals_save_and_end(self):
-        for number in (signal.SIGTERM, signal.SIGINT):
-            with self.subTest(signal=number.name):
-                self.desk.write_settings("Flies=2\nOnTop=0\n")
-                program = self.desk.start(program_path(), "/s")
-                self.desk.wait_for_windows(FLY, 2)
-                program.send_signal(number)
-                self.assertEqual(program.wait_exit(), 0)
-                self.assertEqual(self.desk.settings_values(),
-                                 {"Flies": "2", "OnTop": "0", "Startup": "1"})
+    def test_termination_signals_save_and_end_every_mode(self):
+        # (argument, the window to wait for, how many)
+        modes = [("/s", FLY, 2), ("/c", "^Dotwander 1.0$", 1)]
+        for argument, window, count in modes:
+            for number in (signal.SIGTERM, signal.SIGINT):
+                with self.subTest(argument=argument, signal=number.name):
+                    self.desk.write_settings("Flies=2\nOnTop=0\n")
+                    program = self.desk.start(program_path(), argument)
+                    self.desk.wait_for_windows(window, count)
+                    program.send_signal(number)
+                    self.assertEqual(program.wait_exit(), 0)
+                    self.assertEqual(self.desk.settings_values(),
+                                     {"Flies": "2", "OnTop": "0", "Startup": "1"})
+                    self.assertEqual(self.desk.search(window, only_visible=True), [])
 
     def test_without_an_x_display(self):
         no_display = {"DISPLAY": ""}

@@ -50,7 +50,9 @@ void SettingsForm::StartRunMode() {
   // creation ends run mode at the first look of the watch.
   startCursorPos_ = platform_.CursorPosition();
   const int count = ReadLadybugCount(dialog_->LadybugCountText());
-  for (int i = 0; i < count; ++i) {
+  // A close asked for meanwhile (a termination signal) ends the creation:
+  // the program is on its way out.
+  for (int i = 0; i < count && !closing_; ++i) {
     app_.CreateLadybug().SetOnTop(dialog_->OnTopChecked());
     // The ladybugs already made paint and tick while the next is made.
     platform_.ProcessPendingMessages();
@@ -74,7 +76,10 @@ void SettingsForm::WatchInput() {
 }
 
 void SettingsForm::CloseFromHandler() {
-  if (SaveFromHandler()) platform_.RequestQuit();
+  if (SaveFromHandler()) {
+    closing_ = true;
+    platform_.RequestQuit();
+  }
 }
 
 bool SettingsForm::SaveFromHandler() {
@@ -90,6 +95,7 @@ bool SettingsForm::SaveFromHandler() {
 
 void SettingsForm::EndAfterFailedSave(const std::exception& error) {
   endingAfterFailure_ = true;
+  closing_ = true;
   exitCode_ = kExitFailureCode;
   inputWatchTimer_->Stop();
   // The box first: a quit request taken by the box's own message loop

@@ -74,6 +74,7 @@ class SettingsForm final : public Component, public SettingsDialogEvents {
   std::unique_ptr<PlatformTimer> inputWatchTimer_;
   ScreenPoint startCursorPos_;
   bool endingAfterFailure_ = false;
+  bool closing_ = false;  // the loop has been asked to end
   int exitCode_ = 0;
 };
 

@@ -8,8 +8,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
+
+#include "FileReplacement.h"
+#include "LinkTarget.h"
 
 namespace dotwander {
 namespace {
@@ -24,52 +29,62 @@ std::filesystem::path HomeDirectory() {
   return "/";
 }
 
-bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+void Report(const SettingsFailureReport& report, std::string_view action,
+            const std::filesystem::path& file, std::string_view reason) {
+  if (report) report(std::string(action) + " " + file.string() + ": " + std::string(reason));
+}
+
+// Reads the file into `text`; an absent file reads as empty. The system's
+// reason when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string& text) {
+  // Looked at before it is opened: opening a device may do something.
   struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            static_cast<std::uintmax_t>(info.st_size) <= kLargestSettingsFile;
+  if (stat(file.c_str(), &info) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    return std::strerror(errno);
+  }
+  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  // O_NONBLOCK: should it have become a FIFO meanwhile, open() must not
+  // wait for a writer.
+  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  std::optional<std::string> failure;
+  if (fstat(fd, &info) != 0) {
+    failure = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    failure = "not a regular file";
+  } else if (static_cast<std::uintmax_t>(info.st_size) > kLargestSettingsFile) {
+    failure = "larger than 1 MiB";
+  }
   char buffer[4096];
-  while (ok) {
+  while (!failure) {
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
+    if (got < 0) failure = std::strerror(errno);
+    if (got <= 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
-    ok = text.size() <= kLargestSettingsFile;
+    if (text.size() > kLargestSettingsFile) failure = "larger than 1 MiB";
   }
   close(fd);
-  return ok;
+  return failure;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
+// Why the file may not be replaced, if it may not.
+std::optional<std::string> RefusalToWrite(const std::filesystem::path& file, mode_t& mode) {
+  struct stat info {};
+  if (stat(file.c_str(), &info) != 0) {
+    if (errno != ENOENT) return std::strerror(errno);
+    mode = 0600;
+    return std::nullopt;
   }
-  return true;
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-// A settings file reached through a symbolic link is replaced where it
-// really lives, so that the link survives the save.
-std::filesystem::path RealTarget(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_symlink(file, error)) return file;
-  const auto target = std::filesystem::canonical(file, error);
-  return error ? file : target;
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  // access() lets root write anything; the bits are the owner's wish.
+  if ((info.st_mode & 0222) == 0 || access(file.c_str(), W_OK) != 0) {
+    return std::strerror(EACCES);
+  }
+  mode = info.st_mode & 07777;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -110,23 +125,33 @@ StoredInteger ParseStoredInteger(std::string_view text) {
   return {SettingsStore::ReadStatus::Ok, static_cast<std::int32_t>(bits)};
 }
 
-IniSettingsStore::IniSettingsStore(std::filesystem::path file, IniDocument document)
-    : file_(std::move(file)), document_(std::move(document)) {}
+IniSettingsStore::IniSettingsStore(std::filesystem::path file, IniDocument document,
+                                   SettingsFailureReport report)
+    : file_(std::move(file)), document_(std::move(document)), report_(std::move(report)) {}
 
-std::unique_ptr<IniSettingsStore> IniSettingsStore::Open(const std::filesystem::path& file) {
-  std::error_code error;
+std::unique_ptr<IniSettingsStore> IniSettingsStore::Open(const std::filesystem::path& file,
+                                                         SettingsFailureReport report) {
   const std::filesystem::path folder = file.parent_path();
   if (!folder.empty()) {
+    std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) return nullptr;
+    if (error) {
+      Report(report, "cannot create the folder", folder, error.message());
+      return nullptr;
+    }
   }
-  std::string text;
-  if (std::filesystem::exists(file, error)) {
-    if (!ReadWholeFile(file, text)) return nullptr;
-  } else if (error) {
+  const LinkTarget target = FollowLinks(file);
+  if (target.error != 0) {
+    Report(report, "cannot read", file, std::strerror(target.error));
     return nullptr;
   }
-  return std::unique_ptr<IniSettingsStore>(new IniSettingsStore(file, IniDocument::Parse(text)));
+  std::string text;
+  if (const auto failure = ReadWholeFile(target.path, text)) {
+    Report(report, "cannot read", target.path, *failure);
+    return nullptr;
+  }
+  return std::unique_ptr<IniSettingsStore>(
+      new IniSettingsStore(target.path, IniDocument::Parse(text), std::move(report)));
 }
 
 SettingsStore::ReadStatus IniSettingsStore::ReadInteger(const std::string& name,
@@ -144,30 +169,11 @@ bool IniSettingsStore::WriteInteger(const std::string& name, std::int32_t value)
 }
 
 bool IniSettingsStore::Commit() {
-  const std::filesystem::path target = RealTarget(file_);
-  const std::filesystem::path folder =
-      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-
-  // Keep a file its owner made read-only, as a registry key denied to us
-  // would be; the rename below would otherwise replace it regardless.
-  struct stat existing {};
-  const bool exists = stat(target.c_str(), &existing) == 0;
-  if (exists && access(target.c_str(), W_OK) != 0) return false;
-
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, document_.Text());
-  if (ok && exists) ok = fchmod(fd, existing.st_mode & 07777) == 0;
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  SyncFolder(folder);
-  return true;
+  mode_t mode = 0;
+  auto failure = RefusalToWrite(file_, mode);
+  if (!failure) failure = ReplaceFile(file_, document_.Text(), mode);
+  if (failure) Report(report_, "cannot write", file_, *failure);
+  return !failure;
 }
 
 }  // namespace dotwander

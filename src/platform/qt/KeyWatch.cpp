@@ -38,10 +38,13 @@ KeyWatch::KeyWatch(xcb_connection_t* connection, xcb_window_t root)
   RebuildKeycodeTable();
 }
 
-KeyWatch::~KeyWatch() { xcb_key_symbols_free(keySymbols_); }
+KeyWatch::~KeyWatch() {
+  if (keySymbols_) xcb_key_symbols_free(keySymbols_);
+}
 
 void KeyWatch::RebuildKeycodeTable() {
   virtualKeyOfKeycode_.fill(kNoVirtualKey);
+  if (!keySymbols_) return;
   const xcb_setup_t* setup = xcb_get_setup(connection_);
   for (int keycode = setup->min_keycode; keycode <= setup->max_keycode; ++keycode) {
     for (int column = 0; column < kKeysymColumns; ++column) {
@@ -60,7 +63,7 @@ bool KeyWatch::HandleEvent(const xcb_generic_event_t& event) {
   const std::uint8_t type = event.response_type & 0x7F;
   if (type == XCB_MAPPING_NOTIFY) {
     auto& mapping = reinterpret_cast<const xcb_mapping_notify_event_t&>(event);
-    if (mapping.request != XCB_MAPPING_POINTER) {
+    if (mapping.request != XCB_MAPPING_POINTER && keySymbols_) {
       xcb_refresh_keyboard_mapping(keySymbols_, const_cast<xcb_mapping_notify_event_t*>(&mapping));
       RebuildKeycodeTable();
     }

@@ -21,6 +21,9 @@ class KeyWatch {
   KeyWatch(const KeyWatch&) = delete;
   KeyWatch& operator=(const KeyWatch&) = delete;
 
+  // Whether key presses are seen: the server has XInput 2 and the key
+  // table could be made. Without them a short key press goes unnoticed.
+  bool Watching() const { return keySymbols_ != nullptr && xinputOpcode_ != 0; }
   // Takes the raw key presses and keyboard-mapping changes; false for
   // events that are not the watch's.
   bool HandleEvent(const xcb_generic_event_t& event);

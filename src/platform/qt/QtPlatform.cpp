@@ -8,14 +8,18 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
+#include "DescriptorHeadroom.h"
 #include "Error.h"
 #include "IniSettingsStore.h"
 #include "QtLadybugWindow.h"
+#include "QtMessages.h"
 #include "QtTimer.h"
 #include "SettingsDialogHandle.h"
+#include "TerminationSignals.h"
 #include "dialog/UrlOpener.h"
 
 namespace dotwander {
@@ -36,8 +40,16 @@ xcb_connection_t* QtConnection() {
 }  // namespace
 
 QtPlatform::QtPlatform(int argc, char** argv) {
+  // First of all: from here on a termination signal ends the program in
+  // order, however long Qt and the X server take to start.
+  const auto signalFailure = termination_signals::Catch();
   if (argc > 1 && argv[1]) firstArgument_ = argv[1];
   executable_ = ExecutableName(argc > 0 ? argv[0] : nullptr);
+  // A screen saver that cannot be ended must never start.
+  if (signalFailure) EndBeforeStart("cannot catch termination signals: " + *signalFailure);
+  if (const auto shortage = DescriptorShortage(termination_signals::ReadEnd()))
+    EndBeforeStart(*shortage);
+  KeepQtQuiet();
   static char programName[] = "dotwander";
   qtArgv_[0] = programName;
   if (const char* path = std::getenv("DOTWANDER_TICK_STATS"); path && *path) {
@@ -53,11 +65,6 @@ QtPlatform::QtPlatform(int argc, char** argv) {
   // abort, so the program starts without one and says so when it has to
   // show something.
   qputenv("QT_QPA_PLATFORM", monitorConnection ? "xcb" : "offscreen");
-  if (!monitorConnection) {
-    // The stand-in platform's complaints about what it cannot show would
-    // only bury the one message that matters.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  }
   application_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
   QApplication::setQuitOnLastWindowClosed(false);
   timerWakeup_ = std::make_unique<TimerWakeup>();
@@ -71,12 +78,18 @@ QtPlatform::QtPlatform(int argc, char** argv) {
         [this](ScreenPoint root) {
           if (ladybugWindowHost_) ladybugWindowHost_->PointerMoved(root);
         });
+    if (const auto failure = monitor_->InputWatchFailure()) EndBeforeStart(*failure);
     const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
     ladybugWindowHost_ = std::make_unique<LadybugWindowHost>(QtConnection(), monitor_->Composited(),
                                                              ScreenPoint{origin.x(), origin.y()});
     ladybugWindowHost_->PointerMoved(monitor_->PointerPosition());
   }
   signalBridge_ = std::make_unique<SignalBridge>([this] { CloseRequested(); });
+}
+
+void QtPlatform::EndBeforeStart(const std::string& reason) {
+  WriteToStandardError(executable_ + ": " + reason + "\n");
+  _exit(1);
 }
 
 QtPlatform::~QtPlatform() {
@@ -120,7 +133,9 @@ void QtPlatform::RunMessageLoop() {
 void QtPlatform::RequestQuit() {
   quitRequested_ = true;
   // Queued behind what is already pending, as a posted quit message is.
-  QTimer::singleShot(0, application_.get(), &QCoreApplication::quit);
+  // Not quit(): Qt 6 lets a window that refuses to close (the dialog does,
+  // having no close box) cancel that.
+  QTimer::singleShot(0, application_.get(), [] { QCoreApplication::exit(0); });
 }
 
 void QtPlatform::ProcessPendingMessages() { QCoreApplication::processEvents(); }
@@ -168,7 +183,9 @@ std::unique_ptr<SettingsDialog> QtPlatform::CreateSettingsDialog(SettingsDialogE
 }
 
 std::unique_ptr<SettingsStore> QtPlatform::OpenSettingsStore() {
-  return IniSettingsStore::Open(DefaultSettingsFilePath());
+  return IniSettingsStore::Open(DefaultSettingsFilePath(), [this](const std::string& line) {
+    WriteToStandardError(executable_ + ": " + line + "\n");
+  });
 }
 
 PixelSize QtPlatform::PrimaryScreenSize() {

@@ -54,6 +54,9 @@ class QtPlatform final : public Platform {
 
  private:
   void CloseRequested();
+  // Says why on standard error and ends with exit code 1, before anything
+  // is shown or saved.
+  [[noreturn]] void EndBeforeStart(const std::string& reason);
   bool Headless() const { return !monitor_; }
 
   std::string firstArgument_;

@@ -1,6 +1,7 @@
-// SIGTERM and SIGINT as events of the message loop. The signal handler only
-// writes a byte into a pipe; the loop reads it and closes the main form as
-// window message 0x0468 would, so the settings are saved before the end.
+// Termination signals as events of the message loop: once the loop runs,
+// the signals caught since the start (TerminationSignals) close the main
+// form as window message 0x0468 would, so the settings are saved before the
+// end.
 #pragma once
 
 #include <QObject>
@@ -12,8 +13,9 @@ namespace dotwander {
 
 class SignalBridge : public QObject {
  public:
-  // Installs the handlers; `onTerminate` runs on the loop once for the
-  // signals that came since it last ran.
+  // Needs the signals caught already and the Qt application to exist.
+  // `onTerminate` runs on the loop once for the signals that came since it
+  // last ran, those before the bridge existed included.
   explicit SignalBridge(std::function<void()> onTerminate);
   ~SignalBridge() override;
 

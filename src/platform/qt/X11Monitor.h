@@ -38,6 +38,9 @@ class X11Monitor : public QObject {
              std::function<void(ScreenPoint root)> onPointer);
   ~X11Monitor() override;
 
+  // Why keys or the pointer could not be watched, if they cannot: run mode
+  // would then have no end.
+  std::optional<std::string> InputWatchFailure() const;
   // The pointer in root-window coordinates.
   ScreenPoint PointerPosition();
   // See Platform::KeyActive. The key map is read once per sweep of the

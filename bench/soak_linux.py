@@ -1,0 +1,299 @@
+"""Soak and fault run of the Linux program (not a test): prints what it sees.
+
+Faults: each of the ways an unlucky machine or an adversarial user ends or
+disturbs the program (settings paths that are no settings file, links,
+read-only files, saves killed half-way, termination signals in every mode
+and at the very start, too few file descriptors, Qt's chatter), one run
+each, with its exit code, how long it took and what it said.
+
+Soak: 99 ladybugs in run mode on Xvfb with picom for a given time; every
+30 s dotwander's resident memory, open descriptors and threads, the X
+resources its connection holds (xrestop), and the CPU of dotwander, Xvfb
+and picom over the last interval. At the end a key press, the exit code
+and the time to exit. Started by soak-linux.sh."""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from x11harness import Desktop, HarnessError, wait_until  # noqa: E402
+from load_linux import cpu_seconds  # noqa: E402
+
+LADYBUGS = 99
+FLY = "^frmPngFly[0-9]+$"
+
+
+# --- faults ---------------------------------------------------------------
+
+def first_line(text):
+    lines = [line for line in text.splitlines() if line.strip()]
+    return lines[0] if lines else ""
+
+
+def finish(desk, program, box=None, timeout=10):
+    """Dismisses the box if one comes and returns (exit code, seconds)."""
+    started = time.monotonic()
+    if box:
+        try:
+            window = desk.wait_for_windows(f"^{box}$", 1, timeout=timeout)[0]
+            desk.xdotool("windowfocus", "--sync", window)
+            desk.xdotool("key", "Return")
+        except HarnessError:
+            pass
+    try:
+        code = program.wait_exit(timeout=timeout)
+    except HarnessError:
+        code = "hung"
+    return code, time.monotonic() - started
+
+
+def reset(desk):
+    shutil.rmtree(desk.config_home)
+    os.mkdir(desk.config_home)
+
+
+def entries(desk):
+    return " ".join(sorted(os.listdir(desk.config_home))) or "-"
+
+
+def fault_unreadable(desk, exe, make):
+    reset(desk)
+    make(desk.settings_path)
+    program = desk.start(exe, "/p")
+    code, seconds = finish(desk, program, "Application Error", timeout=5)
+    return code, seconds, first_line(program.stderr())
+
+
+def fault_dangling_link(desk, exe):
+    reset(desk)
+    os.symlink("dots/ladybugs.conf", desk.settings_path)
+    os.mkdir(os.path.join(desk.config_home, "dots"))
+    program = desk.start(exe, "/p")
+    code, seconds = finish(desk, program)
+    kept = "link kept" if os.path.islink(desk.settings_path) else "LINK REPLACED"
+    made = "target written" if desk.read_settings() else "TARGET MISSING"
+    return code, seconds, f"{kept}, {made}"
+
+
+def fault_read_only(desk, exe):
+    reset(desk)
+    desk.write_settings("Flies=3\n")
+    os.chmod(desk.settings_path, 0o444)
+    program = desk.start(exe, "/p")
+    code, seconds = finish(desk, program, "Application Error")
+    state = "unchanged" if desk.read_settings() == "Flies=3\n" else "OVERWRITTEN"
+    return code, seconds, f"{state}; {first_line(program.stderr())}"
+
+
+def fault_signal(desk, exe, argument, number, window, count):
+    reset(desk)
+    program = desk.start(exe, argument)
+    desk.wait_for_windows(window, count)
+    program.send_signal(number)
+    code, seconds = finish(desk, program)
+    saved = "saved" if desk.settings_values() else "NOT SAVED"
+    return code, seconds, saved
+
+
+def fault_signal_at_start(desk, exe):
+    reset(desk)
+    server = desk._xvfb.pid
+    os.kill(server, signal.SIGSTOP)
+    try:
+        program = desk.start(exe, "/s")
+        time.sleep(0.5)
+        program.send_signal(signal.SIGTERM)
+    finally:
+        os.kill(server, signal.SIGCONT)
+    code, seconds = finish(desk, program)
+    saved = "saved" if desk.settings_values() else "NOT SAVED"
+    return code, seconds, f"{saved} (X server stopped for the first 0.5 s)"
+
+
+def fault_killed_saves(desk, exe, kills=20):
+    reset(desk)
+    desk.write_settings("Flies=3\n")
+    renames = "rename,renameat,renameat2"
+    started = time.monotonic()
+    most = 0
+    for _ in range(kills):
+        program = desk.start("strace", "-f", "-qq", "-o", "/dev/null", "-e", f"trace={renames}",
+                             "-e", f"inject={renames}:signal=SIGKILL", exe, "/p")
+        program.wait_exit()
+        most = max(most, len(os.listdir(desk.config_home)) - 1)
+    intact = desk.read_settings() == "Flies=3\n"
+    program = desk.start(exe, "/p")
+    code, _ = finish(desk, program)
+    left = len(os.listdir(desk.config_home)) - 1
+    return code, time.monotonic() - started, (
+        f"{kills} kills: at most {most} temporary file(s), file "
+        f"{'intact' if intact else 'DAMAGED'}; after the next save {left} left")
+
+
+def fault_few_descriptors(desk, exe, limit):
+    reset(desk)
+    desk.write_settings("Flies=20\n")
+    started = time.monotonic()
+    program = desk.start("sh", "-c", f'ulimit -n {limit} && exec "$0" /s', exe)
+    if program.stays_running(2):
+        try:
+            desk.wait_for_windows(FLY, 20)
+            shown = "20 ladybugs"
+        except HarnessError:
+            shown = f"{len(desk.search(FLY, only_visible=True))} ladybugs"
+        desk.xdotool("key", "a")
+        code, seconds = finish(desk, program)
+        return code, seconds, f"ran: {shown}, ended by a key"
+    return program.process.returncode, time.monotonic() - started, first_line(program.stderr())
+
+
+def fault_qt_chatter(desk, exe):
+    reset(desk)
+    program = desk.start(exe, "/p", extra_env={"XDG_RUNTIME_DIR": ""})
+    code, seconds = finish(desk, program)
+    return code, seconds, f"stderr: {program.stderr()!r}"
+
+
+def run_faults(exe):
+    def mkfifo(path):
+        os.mkfifo(path)
+
+    def big(path):
+        with open(path, "w", encoding="ascii") as f:
+            f.write(";" * (2 << 20))
+
+    faults = [
+        ("settings path is a FIFO", lambda d: fault_unreadable(d, exe, mkfifo)),
+        ("settings path is a folder", lambda d: fault_unreadable(d, exe, os.mkdir)),
+        ("settings file of 2 MiB", lambda d: fault_unreadable(d, exe, big)),
+        ("settings path is a dangling link", lambda d: fault_dangling_link(d, exe)),
+        (f"settings file 0444, as {'root' if os.geteuid() == 0 else 'a user'}",
+         lambda d: fault_read_only(d, exe)),
+        ("SIGTERM to /c", lambda d: fault_signal(d, exe, "/c", signal.SIGTERM,
+                                                 "^Dotwander 1.0$", 1)),
+        ("SIGINT to /c", lambda d: fault_signal(d, exe, "/c", signal.SIGINT,
+                                                "^Dotwander 1.0$", 1)),
+        ("SIGTERM to /s", lambda d: fault_signal(d, exe, "/s", signal.SIGTERM, FLY, 5)),
+        ("SIGTERM at the start", lambda d: fault_signal_at_start(d, exe)),
+        ("saves killed half-way", lambda d: fault_killed_saves(d, exe)),
+        ("ulimit -n 8", lambda d: fault_few_descriptors(d, exe, 8)),
+        ("ulimit -n 32", lambda d: fault_few_descriptors(d, exe, 32)),
+        ("no XDG_RUNTIME_DIR", lambda d: fault_qt_chatter(d, exe)),
+    ]
+    print("Faults (exit code, seconds from start or signal to the end, what was seen)")
+    print(f"  {'fault':34} {'exit':>5} {'s':>6}  outcome")
+    for name, run in faults:
+        with Desktop() as desk:
+            try:
+                code, seconds, outcome = run(desk)
+            except (HarnessError, OSError, subprocess.SubprocessError) as error:
+                code, seconds, outcome = "-", 0.0, f"HARNESS: {error}"
+        print(f"  {name:34} {code!s:>5} {seconds:6.2f}  {outcome}", flush=True)
+
+
+# --- soak -----------------------------------------------------------------
+
+def proc_status(pid):
+    values = {}
+    with open(f"/proc/{pid}/status", encoding="ascii") as f:
+        for line in f:
+            key, _, value = line.partition(":")
+            values[key] = value.split()
+    return values
+
+
+def x_resources(desk, window):
+    """Windows, pixmaps, GCs and pixmap bytes of the X client that made
+    `window`, from xrestop; None when xrestop cannot tell."""
+    out = desk.run(["xrestop", "-b", "-m", "1"], check=False).stdout
+    for block in re.split(r"\n(?=\d+ - )", out):
+        base = re.search(r"res_base\s*:\s*0x([0-9a-f]+)", block)
+        mask = re.search(r"res_mask\s*:\s*0x([0-9a-f]+)", block)
+        if not base or not mask or int(base.group(1), 16) == 0:
+            continue
+        if window & ~int(mask.group(1), 16) != int(base.group(1), 16):
+            continue
+        field = lambda name: int(re.search(rf"{name}\s*:\s*~?(\d+)", block).group(1))
+        return (field("windows"), field("pixmaps"), field("GCs"), field("pixmap bytes"))
+    return None
+
+
+def soak(exe, seconds, interval):
+    with Desktop(width=1280, height=1024, compositor=True) as desk:
+        desk.write_settings(f"Flies={LADYBUGS}\nOnTop=1\n")
+        program = desk.start(exe, "/s")
+        flies = wait_until(lambda: (lambda ids: ids if len(ids) == LADYBUGS else None)(
+            desk.search(FLY, only_visible=True)), timeout=60, what=f"{LADYBUGS} ladybugs")
+        pids = {"dotwander": program.pid, "Xvfb": desk._xvfb.pid, "picom": desk._picom.pid}
+        print(f"\nSoak: {LADYBUGS} ladybugs, 1280x1024, Xvfb with picom, "
+              f"{seconds:.0f} s, a sample every {interval:.0f} s")
+        print(f"  {'t/s':>6} {'RSS/MiB':>8} {'fds':>4} {'thr':>4} {'X win':>6} {'X pix':>6} "
+              f"{'X GCs':>6} {'pix KiB':>8} {'CPU dw%':>8} {'Xvfb%':>6} {'picom%':>7}")
+        started = time.monotonic()
+        before = {name: cpu_seconds(pid) for name, pid in pids.items()}
+        last = started
+        samples = []
+        while True:
+            now = time.monotonic()
+            wait = min(interval, started + seconds - now)
+            if wait > 0:
+                time.sleep(wait)
+            now = time.monotonic()
+            if not program.running():
+                print(f"  dotwander ended by itself with {program.process.returncode}: "
+                      f"{first_line(program.stderr())}")
+                return 1
+            cpu = {name: cpu_seconds(pid) for name, pid in pids.items()}
+            share = {name: 100 * (cpu[name] - before[name]) / (now - last) for name in pids}
+            before, last = cpu, now
+            status = proc_status(program.pid)
+            rss = int(status["VmRSS"][0]) / 1024
+            fds = len(os.listdir(f"/proc/{program.pid}/fd"))
+            threads = int(status["Threads"][0])
+            resources = x_resources(desk, flies[0]) or ("?",) * 4
+            windows, pixmaps, gcs, pixmap_bytes = resources
+            pixmap_kib = pixmap_bytes // 1024 if isinstance(pixmap_bytes, int) else "?"
+            samples.append((rss, fds, threads, resources))
+            print(f"  {now - started:6.0f} {rss:8.1f} {fds:4} {threads:4} {windows!s:>6} "
+                  f"{pixmaps!s:>6} {gcs!s:>6} {pixmap_kib!s:>8} {share['dotwander']:8.1f} "
+                  f"{share['Xvfb']:6.1f} {share['picom']:7.1f}", flush=True)
+            if now - started >= seconds:
+                break
+        pressed = time.monotonic()
+        desk.xdotool("key", "a")
+        try:
+            code = program.wait_exit(timeout=30)
+        except HarnessError:
+            code = "hung"
+        took = time.monotonic() - pressed
+        first, final = samples[0], samples[-1]
+        saved = desk.settings_values().get("Flies") == str(LADYBUGS)
+        print(f"  key pressed: exit code {code}, ended {took:.2f} s later, "
+              f"settings {'saved' if saved else 'NOT SAVED'}")
+        print(f"  first to last sample: RSS {first[0]:.1f} -> {final[0]:.1f} MiB, "
+              f"fds {first[1]} -> {final[1]}, threads {first[2]} -> {final[2]}, "
+              f"X (windows, pixmaps, GCs, pixmap bytes) {first[3]} -> {final[3]}")
+        return 0 if code == 0 else 1
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("executable")
+    parser.add_argument("--seconds", type=float, default=3600, help="soak length (3600)")
+    parser.add_argument("--interval", type=float, default=30, help="between samples (30)")
+    parser.add_argument("--no-faults", action="store_true", help="the soak only")
+    args = parser.parse_args()
+    if not args.no_faults:
+        run_faults(args.executable)
+    return soak(args.executable, args.seconds, args.interval)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
