@@ -161,7 +161,8 @@ class SettingsDialogEvents {
 };
 
 // The settings dialog ("frmMain"): layout, controls, keys and context menu are
-// the platform's; what the commands do is the core's.
+// the platform's; what the commands do, where the dialog appears, what its
+// controls hold at first and how the number box edits are the core's.
 class SettingsDialog {
  public:
   virtual ~SettingsDialog() = default;
