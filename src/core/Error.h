@@ -7,14 +7,18 @@
 
 namespace dotwander {
 
+// The kinds below are the only ones: the core names each failure, and a
+// platform reports a failure by throwing the kind that fits it.
 class Error : public std::runtime_error {
  public:
-  // `className` is what the "Application Error" box names the failure by.
-  Error(const char* className, const std::string& message)
-      : std::runtime_error(message), className_(className), address_(__builtin_return_address(0)) {}
   const char* ClassName() const { return className_; }
   // Roughly where the failure was raised, for the "Application Error" box.
   const void* Address() const { return address_; }
+
+ protected:
+  // `className` is what the "Application Error" box names the failure by.
+  Error(const char* className, const std::string& message)
+      : std::runtime_error(message), className_(className), address_(__builtin_return_address(0)) {}
 
  private:
   const char* className_;
@@ -37,6 +41,13 @@ class SettingsError : public Error {
 class ComponentError : public Error {
  public:
   explicit ComponentError(const std::string& message) : Error("EComponentError", message) {}
+};
+
+// The system cannot give what the program needs, such as a display to put
+// a window on.
+class SystemError : public Error {
+ public:
+  explicit SystemError(const std::string& message) : Error("EOSError", message) {}
 };
 
 }  // namespace dotwander

@@ -110,6 +110,13 @@ class SettingsStore {
   virtual bool Commit() = 0;
 };
 
+// Where the keyboard focus went when the number box lost it.
+enum class NumberBoxFocusDestination {
+  AnotherControl,  // another control of the dialog, or the dialog itself
+  PopupMenu,       // a popup menu, which takes the focus on some systems
+  AnotherWindow,   // another window or program, or nowhere
+};
+
 // What the settings dialog reports back to the core's settings form. The
 // dialog's button and the context menu's item that do the same thing report
 // the same event.
@@ -138,10 +145,24 @@ class SettingsDialogEvents {
   // Called from the message loop like every event, never from a signal
   // handler; the platform keeps the events it was given with the dialog.
   virtual void CloseRequested() = 0;
+
+  // --- the number box, whose editing rules are the core's ---
+  // A key pressed in the box, by the text it would type (empty for a key
+  // that types nothing, such as Delete or an arrow), with the user's decimal
+  // separator in the same encoding. Answers whether the box takes the key;
+  // a refused key is swallowed (the core has the dialog beep).
+  virtual bool LadybugCountKeyTyped(std::string_view typed, std::string_view decimalSeparator) = 0;
+  // An arrow of the box (held, each repetition), or the Up (+1) or Down (-1)
+  // key in it. The core answers with SetLadybugCountText.
+  virtual void LadybugCountStepped(int steps) = 0;
+  // The box lost the keyboard focus. The core may answer with
+  // SetLadybugCountText.
+  virtual void LadybugCountLeft(NumberBoxFocusDestination destination) = 0;
 };
 
 // The settings dialog ("frmMain"): layout, controls, keys and context menu are
-// the platform's; what the commands do is the core's.
+// the platform's; what the commands do, where the dialog appears, what its
+// controls hold at first and how the number box edits are the core's.
 class SettingsDialog {
  public:
   virtual ~SettingsDialog() = default;
@@ -152,8 +173,13 @@ class SettingsDialog {
   virtual void SetStartupVisible(bool visible) = 0;
   // The number box's text exactly as it stands (the core parses it).
   virtual std::string LadybugCountText() const = 0;
-  // Puts a number into the box; the core has already clamped it.
-  virtual void SetLadybugCount(int value) = 0;
+  // Replaces the number box's text; the core has decided it.
+  virtual void SetLadybugCountText(const std::string& text) = 0;
+  // The system's warning sound, for a key the number box refuses.
+  virtual void Beep() = 0;
+  // Puts the top-left corner of the dialog's frame at this screen point,
+  // where it appears when shown. Called once, before the first showing.
+  virtual void PlaceAt(ScreenPoint topLeft) = 0;
   // Shows the dialog; the platform calls Shown() on each showing.
   virtual void Show() = 0;
   virtual void Hide() = 0;

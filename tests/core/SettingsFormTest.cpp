@@ -207,6 +207,36 @@ TEST(SettingsForm, ShowingTheDialogFocusesItAndHidesTheStartupBox) {
   EXPECT_FALSE(shell.Dialog().startupVisible);
 }
 
+TEST(SettingsForm, TheDialogIsPlacedAndHoldsTheDefaultsFromItsCreation) {
+  Shell shell("/c");
+  const fake::FakeSettingsDialog& dialog = shell.Dialog();
+  EXPECT_EQ(dialog.placedAt, (ScreenPoint{593, 401}));
+  EXPECT_TRUE(dialog.onTop);
+  EXPECT_TRUE(dialog.startup);
+  EXPECT_EQ(dialog.ladybugCountText, "5");
+  EXPECT_EQ(dialog.shownCount, 0);
+}
+
+// The box's reports reach the core's rules (LadybugCountBoxTest), whose
+// answers come back through the dialog.
+TEST(SettingsForm, TheNumberBoxIsAnsweredThroughTheDialog) {
+  Shell shell("/c");
+  shell.form.LoadSettingsAndStart();
+  fake::FakeSettingsDialog& dialog = shell.Dialog();
+  EXPECT_TRUE(dialog.events.LadybugCountKeyTyped("7", "."));
+  EXPECT_EQ(dialog.beeps, 0);
+  EXPECT_FALSE(dialog.events.LadybugCountKeyTyped("x", "."));
+  EXPECT_EQ(dialog.beeps, 1);
+
+  dialog.ladybugCountText = "500";
+  dialog.events.LadybugCountLeft(NumberBoxFocusDestination::PopupMenu);
+  EXPECT_EQ(dialog.ladybugCountText, "500");
+  dialog.events.LadybugCountLeft(NumberBoxFocusDestination::AnotherControl);
+  EXPECT_EQ(dialog.ladybugCountText, "99");
+  dialog.events.LadybugCountStepped(-1);
+  EXPECT_EQ(dialog.ladybugCountText, "98");
+}
+
 TEST(SettingsForm, EachCloseRequestSavesAgain) {
   Shell shell("/c");
   shell.form.LoadSettingsAndStart();

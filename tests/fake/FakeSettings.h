@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,17 +60,22 @@ class FakeSettingsDialog final : public SettingsDialog {
   void SetStartupChecked(bool checked) override { startup = checked; }
   void SetStartupVisible(bool show) override { startupVisible = show; }
   std::string LadybugCountText() const override { return ladybugCountText; }
-  void SetLadybugCount(int value) override { ladybugCountText = std::to_string(value); }
+  void SetLadybugCountText(const std::string& text) override { ladybugCountText = text; }
+  void Beep() override { ++beeps; }
+  void PlaceAt(ScreenPoint topLeft) override { placedAt = topLeft; }
   // Calls Shown() like a real dialog does on each showing.
   void Show() override;
   void Hide() override { visible = false; }
   void FocusDialog() override { ++focusCount; }
 
   SettingsDialogEvents& events;
-  bool onTop = true;
-  bool startup = true;
+  // Neutral until the core puts its defaults in.
+  bool onTop = false;
+  bool startup = false;
   bool startupVisible = true;
-  std::string ladybugCountText = "5";
+  std::string ladybugCountText;
+  std::optional<ScreenPoint> placedAt;
+  int beeps = 0;
   bool visible = false;
   int shownCount = 0;
   int focusCount = 0;

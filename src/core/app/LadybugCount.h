@@ -1,5 +1,5 @@
-// The value rules of the number box countBox, shared by the core (settings)
-// and by the platforms' number boxes (clamping when the box loses focus).
+// The value rules of the number box countBox, shared by the settings (what is
+// loaded and saved) and the box's editing rules (LadybugCountBox.h).
 #pragma once
 
 #include <string_view>

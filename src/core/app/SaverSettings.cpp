@@ -54,6 +54,12 @@ std::int32_t AsStored(bool flag) { return flag ? 1 : 0; }
 
 }  // namespace
 
+void ShowDefaultSettings(SettingsDialog& dialog) {
+  dialog.SetOnTopChecked(kDefaultOnTop);
+  dialog.SetStartupChecked(kDefaultStartup);
+  dialog.SetLadybugCountText(std::to_string(kDefaultLadybugCount));
+}
+
 void LoadSettings(Platform& platform, SettingsDialog& dialog) {
   const std::unique_ptr<SettingsStore> store = platform.OpenSettingsStore();
   if (!store) return;
@@ -62,7 +68,7 @@ void LoadSettings(Platform& platform, SettingsDialog& dialog) {
   }
   if (const auto onTop = ReadValue(*store, kOnTopName)) dialog.SetOnTopChecked(*onTop != 0);
   if (const auto ladybugs = ReadValue(*store, kFliesName))
-    dialog.SetLadybugCount(ClampLadybugCount(*ladybugs));
+    dialog.SetLadybugCountText(std::to_string(ClampLadybugCount(*ladybugs)));
 }
 
 void SaveSettings(Platform& platform, const SettingsDialog& dialog) {

@@ -6,6 +6,15 @@
 
 namespace dotwander {
 
+// The settings before any are stored: on top, loaded on start-up, five
+// ladybugs.
+inline constexpr bool kDefaultOnTop = true;
+inline constexpr bool kDefaultStartup = true;
+inline constexpr int kDefaultLadybugCount = 5;
+
+// Puts the default settings into the dialog's controls.
+void ShowDefaultSettings(SettingsDialog& dialog);
+
 // Reads "StartUp", "OnTop" and "Flies", in this order, into the dialog's
 // controls; an absent value leaves its control as it is, and so does a
 // store that cannot be opened. A value of the wrong type or too long throws

@@ -4,6 +4,7 @@
 #include "app/Dispatch.h"
 #include "app/InputWatch.h"
 #include "app/LadybugCount.h"
+#include "app/LadybugCountBox.h"
 #include "app/SaverSettings.h"
 #include "ladybug/Ladybug.h"
 
@@ -21,6 +22,8 @@ SettingsForm::SettingsForm(Application& app)
       inputWatchTimer_(
           platform_.CreateTimer([this] { app_.RunHandler([this] { WatchInput(); }); })) {
   inputWatchTimer_->SetInterval(kInputWatchInterval);
+  dialog_->PlaceAt(kSettingsDialogTopLeft);
+  ShowDefaultSettings(*dialog_);
 }
 
 SettingsForm::~SettingsForm() = default;
@@ -152,6 +155,28 @@ void SettingsForm::Exit() {
 
 void SettingsForm::CloseRequested() {
   app_.RunHandler([this] { CloseFromHandler(); });
+}
+
+bool SettingsForm::LadybugCountKeyTyped(std::string_view typed, std::string_view decimalSeparator) {
+  bool taken = false;
+  app_.RunHandler([&] {
+    taken = LadybugCountBoxTakes(typed, decimalSeparator);
+    if (!taken) dialog_->Beep();
+  });
+  return taken;
+}
+
+void SettingsForm::LadybugCountStepped(int steps) {
+  app_.RunHandler([this, steps] {
+    dialog_->SetLadybugCountText(LadybugCountTextAfterSteps(dialog_->LadybugCountText(), steps));
+  });
+}
+
+void SettingsForm::LadybugCountLeft(NumberBoxFocusDestination destination) {
+  app_.RunHandler([this, destination] {
+    if (const auto shown = LadybugCountTextOnLeaving(dialog_->LadybugCountText(), destination))
+      dialog_->SetLadybugCountText(*shown);
+  });
 }
 
 }  // namespace dotwander

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <memory>
+#include <string_view>
 
 #include "app/Application.h"
 #include "platform.h"
@@ -15,11 +16,14 @@ namespace dotwander {
 inline constexpr const char* kSettingsFormName = "frmMain";
 inline constexpr int kExitHaltCode = 255;
 inline constexpr int kExitFailureCode = 1;
+// Where the dialog's frame appears on the screen.
+inline constexpr ScreenPoint kSettingsDialogTopLeft{593, 401};
 
 class SettingsForm final : public Component, public SettingsDialogEvents {
  public:
-  // Creates the hidden dialog and the disabled input watch TimerKeyb. The
-  // caller adds the form to the application's components first of all.
+  // Creates the hidden dialog, placed and holding the default settings, and
+  // the disabled input watch TimerKeyb. The caller adds the form to the
+  // application's components first of all.
   explicit SettingsForm(Application& app);
   ~SettingsForm() override;
   SettingsForm(const SettingsForm&) = delete;
@@ -54,6 +58,9 @@ class SettingsForm final : public Component, public SettingsDialogEvents {
   void ShowSettings() override;
   void Exit() override;
   void CloseRequested() override;
+  bool LadybugCountKeyTyped(std::string_view typed, std::string_view decimalSeparator) override;
+  void LadybugCountStepped(int steps) override;
+  void LadybugCountLeft(NumberBoxFocusDestination destination) override;
 
  private:
   void StartRunMode();

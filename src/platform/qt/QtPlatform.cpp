@@ -163,7 +163,7 @@ std::unique_ptr<PlatformTimer> QtPlatform::CreateTimer(std::function<void()> onT
 
 std::unique_ptr<LadybugWindow> QtPlatform::CreateLadybugWindow(const std::string& name,
                                                                LadybugWindowEvents& events) {
-  if (Headless()) throw Error("EOSError", displayError_);
+  if (Headless()) throw SystemError(displayError_);
   return std::make_unique<QtLadybugWindow>(name, events, *ladybugWindowHost_, *monitor_);
 }
 

@@ -24,7 +24,9 @@ class SettingsDialogHandle final : public SettingsDialog {
   void SetStartupChecked(bool checked) override { dialog_->SetStartupChecked(checked); }
   void SetStartupVisible(bool visible) override { dialog_->SetStartupVisible(visible); }
   std::string LadybugCountText() const override { return dialog_->LadybugCountText(); }
-  void SetLadybugCount(int value) override { dialog_->SetLadybugCount(value); }
+  void SetLadybugCountText(const std::string& text) override { dialog_->SetLadybugCountText(text); }
+  void Beep() override { dialog_->Beep(); }
+  void PlaceAt(ScreenPoint topLeft) override { dialog_->PlaceAt(topLeft); }
   void Show() override { dialog_->Show(); }
   void Hide() override { dialog_->Hide(); }
   void FocusDialog() override { dialog_->FocusDialog(); }

@@ -109,12 +109,12 @@ std::optional<DialogPixelLayout> LoadDialogPixelLayout(const char* resourceName)
   return ParseDialogPixelLayout(data, SizeofResource(nullptr, info));
 }
 
-void ApplyDialogPixelLayout(HWND dialog, const DialogPixelLayout& layout, POINT topLeft) {
+void ApplyDialogPixelLayout(HWND dialog, const DialogPixelLayout& layout) {
   RECT frame{0, 0, layout.clientSize.width, layout.clientSize.height};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
-  SetWindowPos(dialog, nullptr, topLeft.x, topLeft.y, frame.right - frame.left,
-               frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (const DialogPixelLayout::Control& control : layout.controls) {
     if (HWND child = GetDlgItem(dialog, control.id)) {
       SetWindowPos(child, nullptr, control.bounds.left, control.bounds.top,

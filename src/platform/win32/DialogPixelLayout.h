@@ -27,8 +27,8 @@ std::optional<DialogPixelLayout> ParseDialogPixelLayout(const void* templateData
 // Loads and parses the named RT_DIALOG resource of the executable.
 std::optional<DialogPixelLayout> LoadDialogPixelLayout(const char* resourceName);
 
-// Sizes the dialog to the layout's client area, places its top-left corner
-// at `topLeft` and moves every control to its rectangle in pixels.
-void ApplyDialogPixelLayout(HWND dialog, const DialogPixelLayout& layout, POINT topLeft);
+// Sizes the dialog to the layout's client area, leaving it where it is, and
+// moves every control to its rectangle in pixels.
+void ApplyDialogPixelLayout(HWND dialog, const DialogPixelLayout& layout);
 
 }  // namespace dotwander

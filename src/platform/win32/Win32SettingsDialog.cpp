@@ -3,8 +3,6 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include <algorithm>
-#include <climits>
 #include <string>
 
 #include "CallbackGuard.h"
@@ -19,7 +17,6 @@ namespace {
 
 constexpr const char* kDialogResource = "TFRMMAIN";
 constexpr const char* kMenuResource = "POPUPMENU";
-constexpr POINT kDialogTopLeft{593, 401};
 // Window message that closes the main form, sent by whoever started us.
 constexpr UINT kCloseMainFormMessage = 0x0468;
 
@@ -70,8 +67,15 @@ std::string Win32SettingsDialog::LadybugCountText() const {
   return WindowText(GetDlgItem(dialog_, IDC_COUNT_BOX));
 }
 
-void Win32SettingsDialog::SetLadybugCount(int value) {
-  SetDlgItemTextA(dialog_, IDC_COUNT_BOX, std::to_string(value).c_str());
+void Win32SettingsDialog::SetLadybugCountText(const std::string& text) {
+  SetDlgItemTextA(dialog_, IDC_COUNT_BOX, text.c_str());
+}
+
+void Win32SettingsDialog::Beep() { MessageBeep(0); }
+
+void Win32SettingsDialog::PlaceAt(ScreenPoint topLeft) {
+  SetWindowPos(dialog_, nullptr, topLeft.x, topLeft.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32SettingsDialog::Show() {
@@ -109,14 +113,14 @@ INT_PTR CALLBACK Win32SettingsDialog::DialogProc(HWND dialog, UINT message, WPAR
 
 void Win32SettingsDialog::Initialise() {
   if (const auto layout = LoadDialogPixelLayout(kDialogResource)) {
-    ApplyDialogPixelLayout(dialog_, *layout, kDialogTopLeft);
+    ApplyDialogPixelLayout(dialog_, *layout);
   }
   HWND numberBox = GetDlgItem(dialog_, IDC_COUNT_BOX);
   HWND arrows = GetDlgItem(dialog_, IDC_COUNT_ARROWS);
   // The layout gives the whole number box; its arrows take its right edge.
-  // Their steps are all 1 however long they are held, and the text is ours
-  // to change (no UDS_SETBUDDYINT), so a typed 500 stays 500 until the box
-  // loses the focus.
+  // Their steps are all 1 however long they are held, and the text is the
+  // core's to change (no UDS_SETBUDDYINT), so a typed 500 stays 500 until
+  // the box loses the focus. The range only sets which arrow counts up.
   RECT box{};
   GetWindowRect(numberBox, &box);
   MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&box), 2);
@@ -133,7 +137,7 @@ void Win32SettingsDialog::Initialise() {
                     reinterpret_cast<DWORD_PTR>(this));
   char separator[8] = {};
   if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) > 0) {
-    decimalSeparator_ = separator[0];
+    decimalSeparator_ = separator;
   }
 
   LOGFONTA font{};
@@ -154,9 +158,6 @@ void Win32SettingsDialog::Initialise() {
   if (HICON big = LoadIconA(instance, "MAINICON")) {
     SendMessageA(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   }
-
-  SetOnTopChecked(true);
-  SetStartupChecked(true);
 }
 
 INT_PTR Win32SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -167,7 +168,7 @@ INT_PTR Win32SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM l
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->idFrom != IDC_COUNT_ARROWS || header->code != UDN_DELTAPOS) return FALSE;
-      StepNumberBox(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
+      events_.LadybugCountStepped(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
       return Answer(dialog_, TRUE);  // the arrows keep no position of their own
     }
     case WM_CONTEXTMENU:
@@ -208,9 +209,6 @@ void Win32SettingsDialog::OnCommand(int id, int code) {
       break;
     case IDC_HOME_PAGE_LINK:
       if (code == STN_CLICKED) events_.OpenHomePage();
-      break;
-    case IDC_COUNT_BOX:
-      if (code == EN_KILLFOCUS) ClampNumberBox();
       break;
     default:
       break;  // IDCANCEL (Escape) included: the dialog has no cancel button
@@ -260,32 +258,33 @@ void Win32SettingsDialog::RunMenuCommand(UINT id) {
   }
 }
 
-void Win32SettingsDialog::StepNumberBox(int delta) {
-  const long long stepped = static_cast<long long>(ReadLadybugCount(LadybugCountText())) + delta;
-  SetLadybugCount(
-      ClampLadybugCount(static_cast<int>(std::clamp<long long>(stepped, INT_MIN, INT_MAX))));
-}
-
-void Win32SettingsDialog::ClampNumberBox() {
-  const int value = ReadLadybugCount(LadybugCountText());
-  if (ClampLadybugCount(value) != value) SetLadybugCount(ClampLadybugCount(value));
-}
-
-bool Win32SettingsDialog::IsNumberBoxCharacter(unsigned char c) const {
-  return c < ' ' || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
-         c == static_cast<unsigned char>(decimalSeparator_);
-}
-
 LRESULT CALLBACK Win32SettingsDialog::NumberBoxProc(HWND edit, UINT message, WPARAM wParam,
                                                     LPARAM lParam, UINT_PTR /*subclassId*/,
                                                     DWORD_PTR self) {
+  LRESULT result = 0;
+  GuardCallback([&] {
+    result = reinterpret_cast<Win32SettingsDialog*>(self)->HandleNumberBoxMessage(edit, message,
+                                                                                  wParam, lParam);
+  });
+  return result;
+}
+
+LRESULT Win32SettingsDialog::HandleNumberBoxMessage(HWND edit, UINT message, WPARAM wParam,
+                                                    LPARAM lParam) {
   if (message == WM_CHAR &&
-      !reinterpret_cast<const Win32SettingsDialog*>(self)->IsNumberBoxCharacter(
-          static_cast<unsigned char>(wParam))) {
-    MessageBeep(0);
+      !events_.LadybugCountKeyTyped(std::string(1, static_cast<char>(wParam)), decimalSeparator_)) {
     return 0;
   }
-  return DefSubclassProc(edit, message, wParam, lParam);
+  const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+  if (message == WM_KILLFOCUS) {
+    // Menus never take the focus here; the focus goes to a control of the
+    // dialog, to the dialog itself, or out of it.
+    HWND to = reinterpret_cast<HWND>(wParam);
+    events_.LadybugCountLeft(to != nullptr && (to == dialog_ || IsChild(dialog_, to))
+                                 ? NumberBoxFocusDestination::AnotherControl
+                                 : NumberBoxFocusDestination::AnotherWindow);
+  }
+  return result;
 }
 
 void Win32SettingsDialog::OnActivate(bool active) {

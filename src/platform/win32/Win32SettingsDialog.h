@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 #include "platform.h"
 
@@ -28,7 +29,9 @@ class Win32SettingsDialog final : public SettingsDialog {
   void SetStartupChecked(bool checked) override;
   void SetStartupVisible(bool visible) override;
   std::string LadybugCountText() const override;
-  void SetLadybugCount(int value) override;
+  void SetLadybugCountText(const std::string& text) override;
+  void Beep() override;
+  void PlaceAt(ScreenPoint topLeft) override;
   void Show() override;
   void Hide() override;
   void FocusDialog() override;
@@ -43,9 +46,9 @@ class Win32SettingsDialog final : public SettingsDialog {
   void OnCommand(int id, int code);
   void OnContextMenu(HWND clicked, LPARAM screenPoint);
   void RunMenuCommand(UINT id);
-  void StepNumberBox(int delta);
-  void ClampNumberBox();
-  bool IsNumberBoxCharacter(unsigned char c) const;
+  // The number box's subclass: typed characters and focus losses go to
+  // the core.
+  LRESULT HandleNumberBoxMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
   void OnActivate(bool active);
 
   HWND dialog_ = nullptr;
@@ -53,7 +56,7 @@ class Win32SettingsDialog final : public SettingsDialog {
   std::function<void(bool)> visibilityChanged_;
   HMENU menu_ = nullptr;
   HFONT linkFont_ = nullptr;
-  char decimalSeparator_ = '.';
+  std::string decimalSeparator_ = ".";
   // Where the keyboard focus goes back to when the dialog is activated: a
   // control, or the dialog's own window.
   HWND focusOnActivate_ = nullptr;

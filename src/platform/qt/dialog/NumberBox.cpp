@@ -1,6 +1,5 @@
 #include "NumberBox.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -8,11 +7,10 @@
 #include <QLocale>
 #include <QMenu>
 #include <QToolButton>
-#include <algorithm>
-#include <climits>
 #include <memory>
+#include <string>
 
-#include "app/LadybugCount.h"
+#include "platform.h"
 
 namespace dotwander {
 namespace {
@@ -31,15 +29,22 @@ QToolButton* MakeArrowButton(QWidget* parent, Qt::ArrowType arrow) {
   return button;
 }
 
-// Digits, signs and the decimal separator may be typed; so may control
-// characters (Backspace, Ctrl+C, ...) and keys that type nothing.
-bool IsTypeable(const QString& typed) {
-  if (typed.isEmpty()) return true;
-  if (typed.size() == 1 && (typed.front().unicode() < 0x20 || typed.front().unicode() == 0x7f))
-    return true;
-  if (typed == QLocale::system().decimalPoint()) return true;
-  return std::all_of(typed.begin(), typed.end(),
-                     [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-'; });
+// The text a key types, as the core judges it. X11 gives Delete the text
+// DEL, though it types nothing, as on other systems.
+std::string TypedText(const QKeyEvent& key) {
+  if (key.key() == Qt::Key_Delete) return {};
+  return key.text().toStdString();
+}
+
+NumberBoxFocusDestination Destination(Qt::FocusReason reason) {
+  switch (reason) {
+    case Qt::PopupFocusReason:
+      return NumberBoxFocusDestination::PopupMenu;
+    case Qt::ActiveWindowFocusReason:
+      return NumberBoxFocusDestination::AnotherWindow;
+    default:
+      return NumberBoxFocusDestination::AnotherControl;
+  }
 }
 
 }  // namespace
@@ -52,49 +57,36 @@ NumberBox::NumberBox(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(edit_);
   edit_->installEventFilter(this);
-  connect(up_, &QToolButton::clicked, this, [this] { StepBy(+1); });
-  connect(down_, &QToolButton::clicked, this, [this] { StepBy(-1); });
+  connect(up_, &QToolButton::clicked, this, [this] { Step(+1); });
+  connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
   // Pressing an arrow puts the focus into the box, as clicking its text does.
   for (QToolButton* button : {up_, down_})
     connect(button, &QToolButton::pressed, this, [this] { edit_->setFocus(Qt::MouseFocusReason); });
-  setValue(5);
 }
 
 QString NumberBox::text() const { return edit_->text(); }
 
 void NumberBox::setText(const QString& text) { edit_->setText(text); }
 
-void NumberBox::setValue(int value) { setText(QString::number(ClampLadybugCount(value))); }
-
-void NumberBox::StepBy(int delta) {
-  // Stepping starts from the value as read, not clamped, so a typed -5
-  // steps up to the lower limit rather than to 2.
-  const long long next = static_cast<long long>(ReadLadybugCount(text().toStdString())) + delta;
-  setValue(static_cast<int>(std::clamp<long long>(next, INT_MIN, INT_MAX)));
+void NumberBox::Step(int steps) {
+  if (events_ != nullptr) events_->LadybugCountStepped(steps);
 }
 
-bool NumberBox::FilterKey(QKeyEvent& key) {
+bool NumberBox::SwallowKey(const QKeyEvent& key) {
   if (key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) {
-    StepBy(key.key() == Qt::Key_Up ? +1 : -1);
+    Step(key.key() == Qt::Key_Up ? +1 : -1);
     return true;
   }
-  if (IsTypeable(key.text())) return false;
-  QApplication::beep();
-  return true;
-}
-
-void NumberBox::ClampOnLeaving(Qt::FocusReason reason) {
-  // Opening a menu or switching to another program does not leave the box.
-  if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return;
-  const int value = ReadLadybugCount(text().toStdString());
-  if (ClampLadybugCount(value) != value) setValue(value);
+  if (events_ == nullptr) return false;
+  return !events_->LadybugCountKeyTyped(TypedText(key),
+                                        QLocale::system().decimalPoint().toStdString());
 }
 
 bool NumberBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_) {
-    if (event->type() == QEvent::KeyPress) return FilterKey(*static_cast<QKeyEvent*>(event));
-    if (event->type() == QEvent::FocusOut)
-      ClampOnLeaving(static_cast<QFocusEvent*>(event)->reason());
+    if (event->type() == QEvent::KeyPress) return SwallowKey(*static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::FocusOut && events_ != nullptr)
+      events_->LadybugCountLeft(Destination(static_cast<QFocusEvent*>(event)->reason()));
   }
   return QWidget::eventFilter(watched, event);
 }

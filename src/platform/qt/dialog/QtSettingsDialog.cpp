@@ -1,5 +1,7 @@
 #include "QtSettingsDialog.h"
 
+#include <QApplication>
+
 #include "SettingsWindow.h"
 #include "X11WindowHints.h"
 #include "ui_SettingsWindow.h"
@@ -35,7 +37,13 @@ std::string QtSettingsDialog::LadybugCountText() const {
   return window_->controls().countBox->text().toStdString();
 }
 
-void QtSettingsDialog::SetLadybugCount(int value) { window_->controls().countBox->setValue(value); }
+void QtSettingsDialog::SetLadybugCountText(const std::string& text) {
+  window_->controls().countBox->setText(QString::fromStdString(text));
+}
+
+void QtSettingsDialog::Beep() { QApplication::beep(); }
+
+void QtSettingsDialog::PlaceAt(ScreenPoint topLeft) { window_->move(topLeft.x, topLeft.y); }
 
 void QtSettingsDialog::Show() {
   // A window manager drops the window's state when it is withdrawn, so the

@@ -20,7 +20,9 @@ class QtSettingsDialog final : public SettingsDialog {
   void SetStartupChecked(bool checked) override;
   void SetStartupVisible(bool visible) override;
   std::string LadybugCountText() const override;
-  void SetLadybugCount(int value) override;
+  void SetLadybugCountText(const std::string& text) override;
+  void Beep() override;
+  void PlaceAt(ScreenPoint topLeft) override;
   void Show() override;
   void Hide() override;
   void FocusDialog() override;

@@ -9,14 +9,10 @@
 #include <QWindow>
 
 #include "DialogFont.h"
+#include "NumberBox.h"
 #include "ui_SettingsWindow.h"
 
 namespace dotwander {
-namespace {
-
-constexpr QPoint kDialogPosition{593, 401};
-
-}  // namespace
 
 SettingsWindow::SettingsWindow(SettingsDialogEvents& events)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -28,7 +24,7 @@ SettingsWindow::SettingsWindow(SettingsDialogEvents& events)
   ui_->setupUi(this);
   ApplyLookAndFeel();
   BuildPopupMenu();
-  move(kDialogPosition);
+  ui_->countBox->ReportTo(&events_);
 
   // Right presses are taken at the native window, before Qt hands the
   // focus to the control under the pointer: a right click opens the menu
@@ -42,7 +38,10 @@ SettingsWindow::SettingsWindow(SettingsDialogEvents& events)
   ui_->homePageLink->installEventFilter(this);
 }
 
-SettingsWindow::~SettingsWindow() = default;
+SettingsWindow::~SettingsWindow() {
+  // Hiding the window on its way out takes the focus from the box.
+  ui_->countBox->ReportTo(nullptr);
+}
 
 void SettingsWindow::ApplyLookAndFeel() {
   setFont(DialogFont(font()));
