@@ -53,7 +53,7 @@ class SettingsForm final : public Component, public SettingsDialogEvents {
   void OpenHomePage() override;
   void ShowSettings() override;
   void Exit() override;
-  void CloseRequested() override;
+  void ProgramEndRequested() override;
 
  private:
   void StartRunMode();
