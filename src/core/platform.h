@@ -142,13 +142,13 @@ class SettingsDialogEvents {
   virtual void ShowSettings() = 0;
   // The menu item that saves and ends the program at once.
   virtual void Exit() = 0;
-  // Someone asks the program to end: the dialog's close button, window
-  // message 0x0468 sent to the dialog by another program, or a termination
-  // signal (SIGTERM, SIGINT) where the system has them. The core closes the
-  // settings form, as the input watch does, which saves the settings and
-  // ends the program. Called from the message loop like every event, never
-  // from a signal handler; the platform keeps the events it was given with
-  // the dialog.
+  // A request from outside to end the program: a close (WM_CLOSE) or
+  // window message 0x0468 sent to the dialog where windows take messages,
+  // a termination signal (SIGTERM, SIGINT) where the system has them. The
+  // core closes the settings form, as the input watch does, which saves
+  // the settings and ends the program. Called from the message loop like
+  // every event, never from a signal handler; the platform keeps the
+  // events it was given with the dialog.
   virtual void ProgramEndRequested() = 0;
 };
 
