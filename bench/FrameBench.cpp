@@ -171,10 +171,11 @@ void Composition(benchmark::State& state, FrameSet set) {
   dotwander::ShadeOverlay shades[3];
   shades[1].Load("black1");
   shades[2].Load("black2");
+  dotwander::FrameCompositor compositor;
   std::size_t i = 0;
   bool allChecked = false;
   for (auto _ : state) {
-    const dotwander::FrameImageView view = dotwander::ComposeFramePng(
+    const dotwander::FrameImageView view = compositor.ComposePng(
         frames[i].file, shades[i % 3],
         allChecked ? dotwander::PngChecksums::Skip : dotwander::PngChecksums::Verify);
     benchmark::DoNotOptimize(view.pixels);

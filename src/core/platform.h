@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "KeyCode.h"
+
 namespace dotwander {
 
 struct ScreenPoint {
@@ -64,8 +66,20 @@ class LadybugWindowEvents {
   virtual void DoubleClicked() = 0;
 };
 
-// One ladybug's borderless top-level window with per-pixel alpha.
-// Destroying the object destroys the native window at once.
+// What became of one LadybugWindow::Present. The core shows each failure
+// in a plain box: the system's text first, then its own for the refusal.
+struct PresentOutcome {
+  // The system's error text when it refused the window per-pixel alpha (the
+  // layered style on Windows) at the window's creation. Such a window
+  // reports it with every presentation: it never shows a frame as it should.
+  std::optional<std::string> perPixelAlphaError;
+  // False when the system refused the update.
+  bool shown = true;
+};
+
+// One ladybug's borderless top-level window with per-pixel alpha, ready for
+// it from its creation on. Destroying the object destroys the native window
+// at once.
 class LadybugWindow {
  public:
   virtual ~LadybugWindow() = default;
@@ -73,15 +87,11 @@ class LadybugWindow {
   // its place in the stacking order. The core never calls it with the
   // position the window already has.
   virtual void MoveTo(ScreenPoint topLeft) = 0;
-  // Readies the window for per-pixel-alpha presentation (the layered style
-  // on Windows). Returns the system's error text on failure, nothing on
-  // success. Called before every presentation; must be cheap when ready.
-  virtual std::optional<std::string> PrepareLayered() = 0;
   // Resizes the window to the image (a no-op when unchanged) and shows the
-  // image at the window's current position with per-pixel alpha and the
-  // given constant alpha. Pointer input is accepted only where the image's
-  // alpha is non-zero. Returns false when the system refused the update.
-  virtual bool Present(const FrameImageView& image, std::uint8_t constantAlpha) = 0;
+  // image at the window's current position, its per-pixel alpha the only
+  // transparency (no constant alpha on top). Pointer input is accepted only
+  // where the image's alpha is non-zero.
+  virtual PresentOutcome Present(const FrameImageView& image) = 0;
   // Shows the window normally and raises it to the top of the z-order.
   // No task-bar or pager entry, and it must not take the keyboard focus
   // away from other programs.
@@ -139,12 +149,14 @@ class SettingsDialogEvents {
   virtual void ShowSettings() = 0;
   // The menu item that saves and ends the program at once.
   virtual void Exit() = 0;
-  // Window message 0x0468 sent to the dialog, or a termination signal
-  // (SIGTERM, SIGINT) where the system has them: close the settings form,
-  // as the input watch does, which saves the settings and ends the program.
-  // Called from the message loop like every event, never from a signal
-  // handler; the platform keeps the events it was given with the dialog.
-  virtual void CloseRequested() = 0;
+  // A request from outside to end the program: a close (WM_CLOSE) or
+  // window message 0x0468 sent to the dialog where windows take messages,
+  // a termination signal (SIGTERM, SIGINT) where the system has them. The
+  // core closes the settings form, as the input watch does, which saves
+  // the settings and ends the program. Called from the message loop like
+  // every event, never from a signal handler; the platform keeps the
+  // events it was given with the dialog.
+  virtual void ProgramEndRequested() = 0;
 
   // --- the number box, whose editing rules are the core's ---
   // A key pressed in the box, by the text it would type (empty for a key
@@ -197,11 +209,18 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // --- the application ---
-  // The title of the application's own window and of its message boxes.
-  virtual void SetApplicationTitle(const std::string& title) = 0;
-  // Hides the application's own window, which carries the task-bar entry.
-  virtual void HideApplicationWindow() = 0;
+  // --- the program ---
+  // The program's title wherever the system shows it without the core
+  // asking: its task-bar entry's text and the caption of the boxes the
+  // platform shows on its own (a failure that escaped the core). Called
+  // once, as the program starts. The core's own boxes take their title as
+  // an argument of ShowMessageBox, so a platform with no such place for a
+  // title ignores it.
+  virtual void SetProgramTitle(const std::string& title) = 0;
+  // Takes the program's own entry off the task bar for good; a later
+  // showing of the settings dialog does not bring it back. Ladybug windows
+  // never have entries of their own. Called as each ladybug starts.
+  virtual void RemoveTaskbarEntry() = 0;
   // The first command-line argument after the program's name, tokenised
   // as the system does (blank-separated, double quotes grouping); empty
   // when there is none.
@@ -212,10 +231,13 @@ class Platform {
   virtual std::uintptr_t ModuleRelativeAddress(const void* codeAddress) const = 0;
 
   // --- the message loop ---
-  // Runs until RequestQuit(); returns at once if it was requested before.
+  // Runs until EndMessageLoop(); returns at once if that was called before.
+  // The program ends when it returns.
   virtual void RunMessageLoop() = 0;
-  // Asks the loop to end after the messages already queued.
-  virtual void RequestQuit() = 0;
+  // Asks the loop to end once the messages already queued are handled. A
+  // message box open at the time may take the request in its own loop and
+  // close unseen, so the core shows a box before it asks, not after.
+  virtual void EndMessageLoop() = 0;
   // Handles every message already pending, then returns.
   virtual void ProcessPendingMessages() = 0;
   // Ends the process at once with the code; nothing else runs.
@@ -241,9 +263,10 @@ class Platform {
   // Width and height of the primary work area; read anew at every call.
   virtual PixelSize WorkAreaSize() = 0;
   virtual ScreenPoint CursorPosition() = 0;
-  // Whether the key with this Windows virtual-key code (33 to 254) is down
-  // now or was pressed since the previous call for the same code.
-  virtual bool KeyActive(int virtualKey) = 0;
+  // Every key that is down now or was pressed since the previous snapshot,
+  // in the core's codes (KeyCode.h). Called once per look of the input
+  // watch; taking a snapshot starts the next "pressed since".
+  virtual KeySnapshot TakeKeySnapshot() = 0;
   // The system tick count in milliseconds (wraps at 2^32).
   virtual std::uint32_t TickCountMilliseconds() = 0;
   // Asks the shell to open a web address in the default browser, passing

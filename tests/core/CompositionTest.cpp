@@ -47,6 +47,11 @@ Bytes Pixels(const FrameImageView& view) {
   return Bytes(view.pixels, view.pixels + std::size_t{4} * view.width * view.height);
 }
 
+class Composition : public testing::Test {
+ protected:
+  FrameCompositor compositor;
+};
+
 struct ArithmeticCase {
   const char* what;
   Shade shade;
@@ -72,12 +77,12 @@ const ArithmeticCase kArithmeticCases[] = {
     {"the colour bytes come out blue, green, red", Shade::Black1, 255, 128, 0, 255, 0, 115, 229},
 };
 
-TEST(Composition, ShadesThenPremultipliesEachPixelAsStated) {
+TEST_F(Composition, ShadesThenPremultipliesEachPixelAsStated) {
   for (const ArithmeticCase& c : kArithmeticCases) {
     // Wide enough for the vector path and a tail, and 1 pixel for the plain one.
     for (int width : {1, 7}) {
       SCOPED_TRACE(std::string(c.what) + ", width " + std::to_string(width));
-      const FrameImageView view = ComposeFramePng(
+      const FrameImageView view = compositor.ComposePng(
           UniformPng(width, 2, {c.red, c.green, c.blue, c.alpha}), ShadeFor(c.shade));
       ASSERT_EQ(view.width, width);
       ASSERT_EQ(view.height, 2);
@@ -95,7 +100,7 @@ TEST(Composition, ShadesThenPremultipliesEachPixelAsStated) {
 // The vector path against the pixel-by-pixel statement for every colour
 // value under every alpha, with shades of every kind and rows of every
 // length up to a sprite's width.
-TEST(Composition, RowsComeOutTheSameWhicheverPathComposesThem) {
+TEST_F(Composition, RowsComeOutTheSameWhicheverPathComposesThem) {
   Bytes frame(4 * 256 * 256);
   for (int i = 0; i < 256 * 256; ++i) {
     frame[4 * i + 0] = static_cast<std::uint8_t>(i);
@@ -145,7 +150,7 @@ TEST(Composition, RowsComeOutTheSameWhicheverPathComposesThem) {
 
 // The shade's top-left corner lies on the frame's; exactly the pixels in
 // both images are shaded, whichever is larger.
-TEST(Composition, ShadesExactlyThePixelsCoveredByTheShade) {
+TEST_F(Composition, ShadesExactlyThePixelsCoveredByTheShade) {
   struct Geometry {
     int frameWidth, frameHeight, shadeWidth, shadeHeight;
   };
@@ -156,7 +161,7 @@ TEST(Composition, ShadesExactlyThePixelsCoveredByTheShade) {
     ShadeOverlay shade;
     shade.LoadPng(UniformPng(g.shadeWidth, g.shadeHeight, {0, 0, 0, 51}));
     const FrameImageView view =
-        ComposeFramePng(UniformPng(g.frameWidth, g.frameHeight, {255, 255, 255, 255}), shade);
+        compositor.ComposePng(UniformPng(g.frameWidth, g.frameHeight, {255, 255, 255, 255}), shade);
     ASSERT_EQ(view.width, g.frameWidth);
     ASSERT_EQ(view.height, g.frameHeight);
     for (int y = 0; y < g.frameHeight; ++y) {
@@ -172,7 +177,7 @@ TEST(Composition, ShadesExactlyThePixelsCoveredByTheShade) {
 // Frames without an alpha channel are opaque (255 is this program's choice
 // for the widened byte), a palette's tRNS included; grey fills all three
 // colour bytes.
-TEST(Composition, WidensEveryColourType) {
+TEST_F(Composition, WidensEveryColourType) {
   struct TypeCase {
     const char* what;
     Bytes png;
@@ -192,7 +197,7 @@ TEST(Composition, WidensEveryColourType) {
   };
   for (const TypeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const FrameImageView view = ComposeFramePng(c.png, ShadeOverlay());
+    const FrameImageView view = compositor.ComposePng(c.png, ShadeOverlay());
     for (int x = 0; x < 5; ++x) {
       EXPECT_EQ(Bytes(view.pixels + 4 * x, view.pixels + 4 * x + 4),
                 Bytes(c.expected, c.expected + 4));
@@ -200,51 +205,51 @@ TEST(Composition, WidensEveryColourType) {
   }
 }
 
-// A failed load changes neither the shared decoder's frame nor the image
-// of the last composition; a failed shade load keeps the shade.
-TEST(Composition, AFailedLoadKeepsTheFrameAndImageBefore) {
+// A failed load changes neither the frame in the compositor's decoder nor
+// the image of the last composition; a failed shade load keeps the shade.
+TEST_F(Composition, AFailedLoadKeepsTheFrameAndImageBefore) {
   const FrameImageView before =
-      ComposeFramePng(UniformPng(7, 3, {200, 100, 50, 128}), ShadeFor(Shade::Black1));
+      compositor.ComposePng(UniformPng(7, 3, {200, 100, 50, 128}), ShadeFor(Shade::Black1));
   const Bytes pixelsBefore = Pixels(before);
   Bytes damaged = UniformPng(40, 40, {1, 2, 3, 4});
   damaged[40] ^= 1;
-  EXPECT_THROW(ComposeFramePng(damaged, ShadeOverlay()), PngError);
+  EXPECT_THROW(compositor.ComposePng(damaged, ShadeOverlay()), PngError);
   try {
-    ComposeFrame("16_1", ShadeOverlay());
+    compositor.Compose("16_1", ShadeOverlay());
     ADD_FAILURE() << "composed";
   } catch (const PngError& e) {
     EXPECT_STREQ(e.what(), kSpriteNotFoundMessage);
   }
-  EXPECT_EQ(SharedPngDecoder().Width(), 7);
-  EXPECT_EQ(SharedPngDecoder().Height(), 3);
+  EXPECT_EQ(compositor.Decoder().Width(), 7);
+  EXPECT_EQ(compositor.Decoder().Height(), 3);
   EXPECT_EQ(Pixels(before), pixelsBefore);
 
   ShadeOverlay shade = BlackShade(51);
   EXPECT_THROW(shade.LoadPng(damaged), PngError);
   EXPECT_THROW(shade.Load("black3"), PngError);
   EXPECT_FALSE(shade.Empty());
-  const FrameImageView after = ComposeFramePng(UniformPng(4, 1, {255, 255, 255, 255}), shade);
+  const FrameImageView after = compositor.ComposePng(UniformPng(4, 1, {255, 255, 255, 255}), shade);
   EXPECT_EQ(after.pixels[0], 204);
 }
 
 // Nothing of one composition survives into the next: the same frame and
 // shade give the same image after a big, a small or a differently typed one.
-TEST(Composition, DependsOnlyOnTheFrameAndTheShade) {
+TEST_F(Composition, DependsOnlyOnTheFrameAndTheShade) {
   std::mt19937 random(4);
   const Bytes small = pngwrite::EncodePng(pngtest::RandomImage(random, 35, 35, 6));
   const Bytes big = pngwrite::EncodePng(pngtest::RandomImage(random, 40, 40, 6));
   const Bytes grey = pngwrite::EncodePng(pngtest::RandomImage(random, 40, 40, 0));
-  const Bytes expected = Pixels(ComposeFramePng(small, ShadeFor(Shade::Black1)));
+  const Bytes expected = Pixels(compositor.ComposePng(small, ShadeFor(Shade::Black1)));
   for (const Bytes* other : {&big, &grey, &small}) {
-    ComposeFramePng(*other, ShadeFor(Shade::Black2));
-    EXPECT_EQ(Pixels(ComposeFramePng(small, ShadeFor(Shade::Black1))), expected);
+    compositor.ComposePng(*other, ShadeFor(Shade::Black2));
+    EXPECT_EQ(Pixels(compositor.ComposePng(small, ShadeFor(Shade::Black1))), expected);
   }
 }
 
 // Every frame of the sprite set under every shade: the frame's size, its
 // own alpha, colour premultiplied; and the stored overlays are the black
 // shades of alpha 26 and 51.
-TEST(Composition, ComposesEverySpriteOfTheSet) {
+TEST_F(Composition, ComposesEverySpriteOfTheSet) {
   ShadeOverlay black1;
   black1.Load("black1");
   ShadeOverlay black2;
@@ -255,12 +260,12 @@ TEST(Composition, ComposesEverySpriteOfTheSet) {
         const std::string name = std::to_string(direction) + "_" + std::to_string(frame) + suffix;
         SCOPED_TRACE(name);
         const int size = *suffix ? 35 : 40;
-        const Bytes plain = Pixels(ComposeFrame(name, ShadeOverlay()));
+        const Bytes plain = Pixels(compositor.Compose(name, ShadeOverlay()));
         for (const auto& [stored, made] :
              {std::pair{&black1, Shade::Black1}, std::pair{&black2, Shade::Black2}}) {
-          const Bytes shaded = Pixels(ComposeFrame(name, *stored));
-          EXPECT_EQ(Pixels(ComposeFrame(name, ShadeFor(made))), shaded);
-          const PngDecoder& png = SharedPngDecoder();
+          const Bytes shaded = Pixels(compositor.Compose(name, *stored));
+          EXPECT_EQ(Pixels(compositor.Compose(name, ShadeFor(made))), shaded);
+          const PngDecoder& png = compositor.Decoder();
           ASSERT_EQ(png.Width(), size);
           ASSERT_EQ(png.Height(), size);
           ASSERT_EQ(png.ColorType(), 6);

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <set>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "app/InputWatch.h"
 
 namespace dotwander {
 namespace {
+
+KeySnapshot Keys(std::initializer_list<int> codes) {
+  KeySnapshot keys;
+  for (const int code : codes) keys.Set(static_cast<KeyCode>(code));
+  return keys;
+}
 
 TEST(InputWatch, KeysThatEndRunMode) {
   struct Case {
@@ -33,27 +40,28 @@ TEST(InputWatch, KeysThatEndRunMode) {
                   [] {
                     return ScreenPoint{10, 10};
                   },
-                  [key = key](int asked) { return asked == key; }),
+                  [key = key] { return Keys({key}); }),
               ends);
   }
 }
 
-TEST(InputWatch, ReadsThePointerFirstAndAsksTheCodesInAscendingOrder) {
-  std::vector<int> calls;  // 0 stands for the pointer read
-  const bool ends = InputEndsRunMode(
-      {0, 0},
-      [&] {
-        calls.push_back(0);
-        return ScreenPoint{0, 0};
-      },
-      [&](int key) {
-        calls.push_back(key);
-        return false;
-      });
-  EXPECT_FALSE(ends);
-  ASSERT_EQ(calls.size(), 1u + 222u);
-  EXPECT_EQ(calls.front(), 0);
-  for (int i = 1; i < static_cast<int>(calls.size()); ++i) EXPECT_EQ(calls[i], 32 + i);
+TEST(InputWatch, ReadsThePointerFirstThenTakesOneKeySnapshot) {
+  for (const bool keyDown : {false, true}) {
+    SCOPED_TRACE(keyDown);
+    std::vector<std::string> calls;
+    const bool ends = InputEndsRunMode(
+        {0, 0},
+        [&] {
+          calls.push_back("pointer");
+          return ScreenPoint{0, 0};
+        },
+        [&] {
+          calls.push_back("keys");
+          return keyDown ? Keys({33, 65, 254}) : Keys({});
+        });
+    EXPECT_EQ(ends, keyDown);
+    EXPECT_EQ(calls, (std::vector<std::string>{"pointer", "keys"}));
+  }
 }
 
 TEST(InputWatch, PointerBeyondFivePixelsOnEitherAxisEndsRunMode) {
@@ -75,7 +83,7 @@ TEST(InputWatch, PointerBeyondFivePixelsOnEitherAxisEndsRunMode) {
                  << start.x << "," << start.y << " -> " << now.x << "," << now.y);
     EXPECT_EQ(PointerLeftStart(start, now), ends);
     EXPECT_EQ(InputEndsRunMode(
-                  start, [now = now] { return now; }, [](int) { return false; }),
+                  start, [now = now] { return now; }, [] { return KeySnapshot(); }),
               ends);
   }
 }

@@ -73,17 +73,17 @@ TEST_F(LadybugLife, ShowsFrameOneOfItsSizeAtTheScreenCentreBeforeTheWindowAppear
     EXPECT_TRUE(window.visible);
     EXPECT_EQ(window.position, (ScreenPoint{320, 240}));
     EXPECT_EQ(window.presented.at(0).size, c.size);
-    EXPECT_EQ(window.presented.at(0).constantAlpha, 255);
     ShadeOverlay shade;
     if (c.shade == 2) shade.Load("black2");
-    const FrameImageView expected = ComposeFrame(c.frame, shade);
+    FrameCompositor compositor;
+    const FrameImageView expected = compositor.Compose(c.frame, shade);
     EXPECT_EQ(window.lastImage,
               std::vector<std::uint8_t>(expected.pixels,
                                         expected.pixels + 4 * c.size.width * c.size.height));
     NextTick(app.Ladybugs().size() - 1);
     EXPECT_EQ(ladybug.FrameName(), std::string("7_1") + (c.small ? "sml" : ""));
   }
-  EXPECT_GE(platform.applicationWindowHides, 1);
+  EXPECT_GE(platform.taskbarEntryRemovals, 1);
 }
 
 TEST_F(LadybugLife, ARunKeepsToItsHeadingOrOneDirectionEitherSide) {
@@ -216,7 +216,7 @@ TEST_F(LadybugLife, HoveringWhileWaitingStandsTwoHundredTicksAfterThePause) {
 
 TEST_F(LadybugLife, WindowFailuresAreReportedInPlainBoxesAndTheWalkGoesOn) {
   struct Case {
-    std::optional<std::string> layeredError;
+    std::optional<std::string> perPixelAlphaError;
     bool presentFails;
     std::vector<std::string> boxesPerRedraw;
   };
@@ -228,7 +228,7 @@ TEST_F(LadybugLife, WindowFailuresAreReportedInPlainBoxesAndTheWalkGoesOn) {
   for (const Case& c : cases) {
     platform.messageBoxes.clear();
     platform.onWindowCreated = [&](fake::FakeWindowRecord& window) {
-      window.layeredError = c.layeredError;
+      window.perPixelAlphaError = c.perPixelAlphaError;
       window.presentFails = c.presentFails;
     };
     Ladybug& ladybug = Create({.steps = 50, .pause = 1});

@@ -83,7 +83,6 @@ class WalkChecker {
       const fake::PresentedFrame& frame = window_.presented.back();
       EXPECT_EQ(frame.size, small ? (PixelSize{35, 35}) : (PixelSize{40, 40}));
       EXPECT_EQ(frame.at, Rounded(b.x, b.y));
-      EXPECT_EQ(frame.constantAlpha, 255);
       EXPECT_EQ(fly_.Heading(), b.heading);
       if (b.steps > 1) {
         EXPECT_EQ(fly_.StepsLeft(), b.steps - 1);

@@ -31,7 +31,7 @@ struct Shell {
     platform.settings.Plant({"Flies", fake::StoredType::Integer, ladybugs, 4});
   }
   fake::FakeSettingsDialog& Dialog() { return *platform.dialog; }
-  // TimerKeyb is the form's, created before any ladybug's timer.
+  // The input-watch timer is the form's, created before any ladybug's timer.
   fake::FakeTimer& Watch() { return *platform.clock.Timers().front(); }
   std::vector<fake::FakeWindowRecord*> LiveWindows() {
     std::vector<fake::FakeWindowRecord*> live;
@@ -69,7 +69,7 @@ TEST(SettingsForm, RunModeCreatesTheLadybugsWithTheOnTopSettingThenStartsTheWatc
     EXPECT_TRUE(shell.Watch().Running());
     EXPECT_EQ(shell.Watch().Interval(), 500);
     EXPECT_FALSE(shell.Dialog().visible);
-    EXPECT_FALSE(shell.platform.quitRequested);
+    EXPECT_FALSE(shell.platform.loopEndRequested);
   }
 }
 
@@ -100,9 +100,9 @@ TEST(SettingsForm, TheWatchEndsRunModeOnWatchedKeysAndOnPointerMovement) {
     shell.platform.keysPressed = c.keysPressed;
     shell.platform.cursor = {-1280 + c.movedBy.x, 40 + c.movedBy.y};
     shell.platform.Advance(499);
-    EXPECT_FALSE(shell.platform.quitRequested);
+    EXPECT_FALSE(shell.platform.loopEndRequested);
     shell.platform.Advance(1);
-    EXPECT_EQ(shell.platform.quitRequested, c.closes > 0);
+    EXPECT_EQ(shell.platform.loopEndRequested, c.closes > 0);
     shell.platform.Advance(2000);
     EXPECT_EQ(shell.platform.settings.commits, c.closes);
   }
@@ -113,7 +113,7 @@ TEST(SettingsForm, PointerMovedWhileTheLadybugsAreCreatedEndsRunModeAtTheFirstLo
   shell.platform.onWindowCreated = [&](fake::FakeWindowRecord&) { shell.platform.cursor.x += 3; };
   shell.form.LoadSettingsAndStart();
   shell.platform.Advance(500);
-  EXPECT_TRUE(shell.platform.quitRequested);
+  EXPECT_TRUE(shell.platform.loopEndRequested);
 }
 
 // A termination signal reaches the form while it still makes ladybugs; the
@@ -121,12 +121,12 @@ TEST(SettingsForm, PointerMovedWhileTheLadybugsAreCreatedEndsRunModeAtTheFirstLo
 TEST(SettingsForm, ACloseRequestWhileTheLadybugsAreCreatedStopsTheCreation) {
   Shell shell("/s", 50);
   shell.platform.onWindowCreated = [&](fake::FakeWindowRecord&) {
-    if (shell.platform.windows.size() == 2) shell.form.CloseRequested();
+    if (shell.platform.windows.size() == 2) shell.form.ProgramEndRequested();
   };
   shell.form.LoadSettingsAndStart();
   EXPECT_EQ(shell.platform.windows.size(), 2u);
   EXPECT_EQ(shell.platform.settings.commits, 1);
-  EXPECT_TRUE(shell.platform.quitRequested);
+  EXPECT_TRUE(shell.platform.loopEndRequested);
 }
 
 TEST(SettingsForm, AddCommandsPutTheNewLadybugsOnTopWhateverTheCheckBoxSays) {
@@ -164,7 +164,7 @@ TEST(SettingsForm, OkWithOnTopUncheckedLowersEveryLadybugSavesAndEnds) {
   shell.form.Ok();
   for (const auto* window : shell.LiveWindows()) EXPECT_EQ(window->topmost, false);
   EXPECT_EQ(shell.platform.settings.Find("OnTop")->integer, 0);
-  EXPECT_TRUE(shell.platform.quitRequested);
+  EXPECT_TRUE(shell.platform.loopEndRequested);
   EXPECT_FALSE(shell.Dialog().visible);
 }
 
@@ -180,7 +180,7 @@ TEST(SettingsForm, ExitSavesThenHaltsWith255WithoutTheCloseQuery) {
   }
   EXPECT_EQ(shell.platform.settings.commits, 1);
   EXPECT_EQ(shell.platform.settings.Find("Flies")->integer, 12);
-  EXPECT_FALSE(shell.platform.quitRequested);
+  EXPECT_FALSE(shell.platform.loopEndRequested);
 }
 
 TEST(SettingsForm, AboutAndTheLinkOpenTheHomePage) {
@@ -240,10 +240,10 @@ TEST(SettingsForm, TheNumberBoxIsAnsweredThroughTheDialog) {
 TEST(SettingsForm, EachCloseRequestSavesAgain) {
   Shell shell("/c");
   shell.form.LoadSettingsAndStart();
-  shell.form.CloseRequested();
-  shell.form.CloseRequested();
+  shell.form.ProgramEndRequested();
+  shell.form.ProgramEndRequested();
   EXPECT_EQ(shell.platform.settings.commits, 2);
-  EXPECT_EQ(shell.platform.quitRequests, 2);
+  EXPECT_EQ(shell.platform.loopEndRequests, 2);
 }
 
 // A save that fails inside a handler is shown once and ends the program
@@ -261,7 +261,7 @@ TEST(SettingsForm, AFailedSaveInAHandlerIsShownOnceAndEndsTheProgram) {
          s.platform.Advance(500);
        }},
       {"OK", "/c", [](Shell& s) { s.form.Ok(); }},
-      {"close request", "/c", [](Shell& s) { s.form.CloseRequested(); }},
+      {"close request", "/c", [](Shell& s) { s.form.ProgramEndRequested(); }},
       {"Exit", "/c", [](Shell& s) { s.form.Exit(); }},
   };
   for (const Case& c : cases) {
@@ -270,11 +270,11 @@ TEST(SettingsForm, AFailedSaveInAHandlerIsShownOnceAndEndsTheProgram) {
     shell.form.LoadSettingsAndStart();
     shell.platform.settings.writesFail = true;
     c.close(shell);
-    EXPECT_TRUE(shell.platform.quitRequested);
+    EXPECT_TRUE(shell.platform.loopEndRequested);
     EXPECT_EQ(shell.form.ExitCode(), 1);
     // Whatever comes next before the loop takes the request adds nothing.
     shell.platform.Advance(5000);
-    shell.form.CloseRequested();
+    shell.form.ProgramEndRequested();
     shell.form.Exit();
     ASSERT_EQ(shell.platform.messageBoxes.size(), 1u);
     EXPECT_EQ(shell.platform.messageBoxes[0].title, "Skimbrel");

@@ -18,7 +18,7 @@ DIALOG_ORIGIN = (593, 401)
 # Points inside the dialog, relative to its client area.
 EMPTY_SPOT = (150, 40)  # inside the group box, on no control
 ON_TOP_BOX = (8 + 16 + 10, 4 + 32 + 8)
-NUMBER_BOX = (136 + 12, 84 + 11)  # the text of sedFly
+NUMBER_BOX = (136 + 12, 84 + 11)  # the text of the number box
 UP_ARROW, DOWN_ARROW = (136 + 41, 84 + 6), (136 + 41, 84 + 16)
 HOME_PAGE_LINK = (8 + 30, 144 + 6)
 # The context menu's items as counted by the Down key (separators skipped).

@@ -24,12 +24,7 @@ void FakeLadybugWindow::MoveTo(ScreenPoint topLeft) {
   record_.moves.push_back(topLeft);
 }
 
-std::optional<std::string> FakeLadybugWindow::PrepareLayered() {
-  ++record_.prepareCalls;
-  return record_.layeredError;
-}
-
-bool FakeLadybugWindow::Present(const FrameImageView& image, std::uint8_t constantAlpha) {
+PresentOutcome FakeLadybugWindow::Present(const FrameImageView& image) {
   if (record_.presentThrows) throw std::runtime_error(*record_.presentThrows);
   const std::size_t bytes =
       image.pixels ? static_cast<std::size_t>(image.width) * image.height * 4 : 0;
@@ -37,9 +32,8 @@ bool FakeLadybugWindow::Present(const FrameImageView& image, std::uint8_t consta
   std::uint64_t hash = 14695981039346656037u;
   for (std::size_t i = 0; i < bytes; ++i) hash = (hash ^ image.pixels[i]) * 1099511628211u;
   record_.size = {image.width, image.height};
-  record_.presented.push_back(
-      {record_.size, hash, constantAlpha, record_.position.value_or(ScreenPoint{})});
-  return !record_.presentFails;
+  record_.presented.push_back({record_.size, hash, record_.position.value_or(ScreenPoint{})});
+  return {record_.perPixelAlphaError, !record_.presentFails};
 }
 
 void FakeLadybugWindow::ShowAndRaise() {

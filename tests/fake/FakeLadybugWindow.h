@@ -13,8 +13,7 @@ namespace dotwander::fake {
 struct PresentedFrame {
   PixelSize size;
   std::uint64_t pixelHash = 0;  // FNV-1a of the bytes
-  std::uint8_t constantAlpha = 0;
-  ScreenPoint at;  // the window's position when it was presented
+  ScreenPoint at;               // the window's position when it was presented
 };
 
 // What one window has been through; it outlives the window, so a test can
@@ -28,7 +27,6 @@ struct FakeWindowRecord {
   std::vector<ScreenPoint> moves;
   int movesToSamePosition = 0;  // the contract says this never happens
   PixelSize size;
-  int prepareCalls = 0;
   std::vector<PresentedFrame> presented;
   std::vector<std::uint8_t> lastImage;
   bool visible = false;
@@ -38,8 +36,8 @@ struct FakeWindowRecord {
   std::optional<bool> topmost;  // none until set
   int topmostCalls = 0;
 
-  // Failure injection.
-  std::optional<std::string> layeredError;
+  // Failure injection: every Present reports the first two.
+  std::optional<std::string> perPixelAlphaError;
   bool presentFails = false;
   std::optional<std::string> presentThrows;  // Present() throws this text
 };
@@ -51,8 +49,7 @@ class FakeLadybugWindow final : public LadybugWindow {
                     std::vector<std::string>& destroyedNames);
   ~FakeLadybugWindow() override;
   void MoveTo(ScreenPoint topLeft) override;
-  std::optional<std::string> PrepareLayered() override;
-  bool Present(const FrameImageView& image, std::uint8_t constantAlpha) override;
+  PresentOutcome Present(const FrameImageView& image) override;
   void ShowAndRaise() override;
   void Hide() override;
   void SetTopmost(bool onTop) override;

@@ -12,7 +12,7 @@ void FakePlatform::RunMessageLoop() {
   ++loopRuns;
   loopTimedOut = false;
   const std::int64_t end = clock.Now() + loopLimit;
-  while (!quitRequested) {
+  while (!loopEndRequested) {
     if (clock.Now() >= end) {
       loopTimedOut = true;
       return;
@@ -22,9 +22,9 @@ void FakePlatform::RunMessageLoop() {
   }
 }
 
-void FakePlatform::RequestQuit() {
-  quitRequested = true;
-  ++quitRequests;
+void FakePlatform::EndMessageLoop() {
+  loopEndRequested = true;
+  ++loopEndRequests;
 }
 
 void FakePlatform::ProcessPendingMessages() {
@@ -71,9 +71,12 @@ PixelSize FakePlatform::WorkAreaSize() {
   return workArea;
 }
 
-bool FakePlatform::KeyActive(int virtualKey) {
-  if (keysDown.contains(virtualKey)) return true;
-  return keysPressed.erase(virtualKey) > 0;
+KeySnapshot FakePlatform::TakeKeySnapshot() {
+  KeySnapshot keys;
+  for (const int code : keysDown) keys.Set(static_cast<KeyCode>(code));
+  for (const int code : keysPressed) keys.Set(static_cast<KeyCode>(code));
+  keysPressed.clear();
+  return keys;
 }
 
 std::uint32_t FakePlatform::TickCountMilliseconds() {

@@ -33,17 +33,17 @@ struct RecordedMessageBox {
 class FakePlatform final : public Platform {
  public:
   // --- Platform ---
-  void SetApplicationTitle(const std::string& newTitle) override { title = newTitle; }
-  void HideApplicationWindow() override { ++applicationWindowHides; }
+  void SetProgramTitle(const std::string& newTitle) override { title = newTitle; }
+  void RemoveTaskbarEntry() override { ++taskbarEntryRemovals; }
   std::string FirstArgument() const override { return firstArgument; }
   std::string ModuleFileName() const override { return moduleFileName; }
   std::uintptr_t ModuleRelativeAddress(const void* codeAddress) const override;
 
   // Advances virtual time in steps of loopStep, firing timers and then
-  // calling loopHook after each step, until a quit is requested or
+  // calling loopHook after each step, until its end is requested or
   // loopLimit milliseconds have passed (loopTimedOut tells which).
   void RunMessageLoop() override;
-  void RequestQuit() override;
+  void EndMessageLoop() override;
   // Fires the timers already due. Advance() leaves none due, so between
   // two Advance() calls this fires nothing; it counts the calls.
   void ProcessPendingMessages() override;
@@ -60,9 +60,9 @@ class FakePlatform final : public Platform {
   PixelSize PrimaryScreenSize() override;
   PixelSize WorkAreaSize() override;
   ScreenPoint CursorPosition() override { return cursor; }
-  // True when the key is in keysDown, or in keysPressed (which it then
-  // leaves: "pressed since the previous call").
-  bool KeyActive(int virtualKey) override;
+  // The keys in keysDown and in keysPressed, which it then empties
+  // ("pressed since the previous snapshot").
+  KeySnapshot TakeKeySnapshot() override;
   // tickBase plus the virtual time, wrapping at 2^32.
   std::uint32_t TickCountMilliseconds() override;
   void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
@@ -77,13 +77,13 @@ class FakePlatform final : public Platform {
   FakeClock clock;
 
   std::string title;
-  int applicationWindowHides = 0;
+  int taskbarEntryRemovals = 0;
   std::string firstArgument;
   std::string moduleFileName = "Dotwander.exe";
   std::uintptr_t moduleBase = 0;  // subtracted from code addresses
 
-  bool quitRequested = false;
-  int quitRequests = 0;
+  bool loopEndRequested = false;
+  int loopEndRequests = 0;
   int pendingMessageRuns = 0;
   int loopRuns = 0;
   std::int64_t loopStep = 10;
@@ -100,8 +100,8 @@ class FakePlatform final : public Platform {
   int screenReads = 0;
   int workAreaReads = 0;
   ScreenPoint cursor;
-  std::set<int> keysDown;
-  std::set<int> keysPressed;
+  std::set<int> keysDown;     // key codes
+  std::set<int> keysPressed;  // key codes
   std::uint32_t tickBase = 5'000'000;
 
   std::deque<FakeWindowRecord> windows;       // every window ever created, oldest first

@@ -72,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Kept warm from one input to the next, as in the program.
   static PngDecoder png;
   static dotwander::ShadeOverlay shade;
+  static dotwander::FrameCompositor compositor;
   const std::span<const std::uint8_t> input(data, size);
   LoadKeepingTheFrameOnFailure(png, input);
   LoadKeepingTheFrameOnFailure(png, input, dotwander::PngChecksums::Skip);
@@ -80,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LoadKeepingTheFrameOnFailure(png, mended);
   try {
     // Composed under the shade of an earlier input, of whatever size.
-    const dotwander::FrameImageView view = dotwander::ComposeFramePng(mended, shade);
-    if (view.width != dotwander::SharedPngDecoder().Width()) __builtin_trap();
+    const dotwander::FrameImageView view = compositor.ComposePng(mended, shade);
+    if (view.width != compositor.Decoder().Width()) __builtin_trap();
     CheckPremultiplied(view);
     shade.LoadPng(mended);
   } catch (const PngError&) {

@@ -28,7 +28,7 @@ std::string HandlerErrorText(std::string_view message) {
 
 Application::Application(Platform& platform, RandomSource& random)
     : platform_(platform), random_(random) {
-  platform_.SetApplicationTitle(title_);
+  platform_.SetProgramTitle(title_);
 }
 
 Application::~Application() { DestroyComponents(); }
@@ -38,13 +38,14 @@ void Application::AddComponent(std::string name, std::unique_ptr<Component> owne
 }
 
 Ladybug& Application::CreateLadybug() {
-  auto owned = std::make_unique<Ladybug>(*this);
+  auto owned = std::make_unique<Ladybug>(static_cast<LadybugHost&>(*this));
   Ladybug& ladybug = *owned;
-  components_.push_back({ladybug.Name(), std::move(owned), &ladybug});
+  components_.push_back({ladybug.Name(), nullptr, std::move(owned)});
   try {
     ladybug.Show();
   } catch (...) {
-    Remove(ladybug);
+    Destroy(std::ranges::find(components_, &ladybug,
+                              [](const Entry& entry) { return entry.ladybug.get(); }));
     throw;
   }
   return ladybug;
@@ -57,9 +58,7 @@ bool Application::IsLadybug(const Entry& entry) {
 void Application::CloseAllLadybugs() {
   // Backwards, newest first, as the windows are destroyed.
   for (std::size_t i = components_.size(); i-- > 0;) {
-    if (!IsLadybug(components_[i])) continue;
-    std::unique_ptr<Component> doomed = std::move(components_[i].owned);
-    components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (IsLadybug(components_[i])) Destroy(components_.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
 
@@ -70,21 +69,21 @@ void Application::SetLadybugsOnTop(bool onTop) {
 }
 
 void Application::DestroyComponents() {
-  while (!components_.empty()) {
-    std::unique_ptr<Component> doomed = std::move(components_.back().owned);
-    components_.pop_back();
-  }
+  while (!components_.empty()) Destroy(components_.end() - 1);
 }
 
-void Application::Remove(const Ladybug& ladybug) {
-  auto found = std::ranges::find(components_, &ladybug, &Entry::ladybug);
-  if (found == components_.end()) return;
-  std::unique_ptr<Component> doomed = std::move(found->owned);
-  components_.erase(found);
+void Application::Destroy(std::vector<Entry>::iterator entry) {
+  if (entry == components_.end()) return;
+  Entry doomed = std::move(*entry);
+  components_.erase(entry);
 }
 
 void Application::ShowHandlerError(const std::exception& error) {
   platform_.ShowMessageBox(title_, HandlerErrorText(error.what()), MessageBoxKind::Error);
+}
+
+void Application::ShowPlainBox(const std::string& text) {
+  platform_.ShowMessageBox(title_, text, MessageBoxKind::Plain);
 }
 
 std::vector<std::string> Application::ComponentNames() const {
@@ -96,7 +95,7 @@ std::vector<std::string> Application::ComponentNames() const {
 std::vector<Ladybug*> Application::Ladybugs() const {
   std::vector<Ladybug*> ladybugs;
   for (const Entry& entry : components_) {
-    if (IsLadybug(entry)) ladybugs.push_back(entry.ladybug);
+    if (IsLadybug(entry)) ladybugs.push_back(entry.ladybug.get());
   }
   return ladybugs;
 }

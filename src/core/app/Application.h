@@ -1,16 +1,20 @@
 // The application object of the core: the title, the components in the
-// order of their creation, the ladybugs among them, and the error box for
-// failures inside event handlers.
+// order of their creation, the ladybugs among them with the frame
+// compositor they share, and the error box for failures inside event
+// handlers.
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ladybug/LadybugHost.h"
 #include "ladybug/RandomSource.h"
 #include "platform.h"
+#include "render/FrameCompositor.h"
 
 namespace dotwander {
 
@@ -26,17 +30,19 @@ class Component {
   virtual ~Component() = default;
 };
 
-class Application {
+// The ladybugs' host, privately: only the application creates ladybugs.
+class Application final : private LadybugHost {
  public:
-  // Titles the application on the platform.
+  // Gives the platform the program's title.
   Application(Platform& platform, RandomSource& random);
   // Destroys the components that are left, newest first.
-  ~Application();
+  ~Application() override;
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  Platform& GetPlatform() const { return platform_; }
-  RandomSource& GetRandom() const { return random_; }
+  Platform& GetPlatform() override { return platform_; }
+  RandomSource& GetRandom() override { return random_; }
+  // The title of the program's message boxes.
   const std::string& Title() const { return title_; }
 
   // Appends a component made elsewhere (the settings dialog "frmMain").
@@ -71,25 +77,34 @@ class Application {
   std::vector<Ladybug*> Ladybugs() const;
 
  private:
-  friend class Ladybug;
+  // One component: a ladybug, or a component made elsewhere (owned or not).
   struct Entry {
     std::string name;
     std::unique_ptr<Component> owned;
-    Ladybug* ladybug = nullptr;
+    std::unique_ptr<Ladybug> ladybug;
   };
 
+  // --- LadybugHost ---
+  FrameCompositor& GetCompositor() override { return compositor_; }
   // A ladybug window name no component has yet, regardless of case.
-  std::string NewLadybugName();
+  std::string NewLadybugName() override;
+  void RunEventHandler(const std::function<void()>& handler) override { RunHandler(handler); }
+  void ShowPlainBox(const std::string& text) override;
+
   bool HasComponentNamed(std::string_view name) const;
   // Whether every number a ladybug made in this millisecond could draw is
   // taken, so that no name is left for it.
   bool AllLadybugNamesTaken(std::string_view stem) const;
   static bool IsLadybug(const Entry& entry);
-  void Remove(const Ladybug& ladybug);
+  // Takes the entry out of the list before its component dies, so that
+  // nothing the component does while dying finds itself still listed.
+  void Destroy(std::vector<Entry>::iterator entry);
 
   Platform& platform_;
   RandomSource& random_;
   std::string title_ = kApplicationTitle;
+  // Declared before the components, so that it outlives every ladybug.
+  FrameCompositor compositor_;
   std::vector<Entry> components_;
 };
 

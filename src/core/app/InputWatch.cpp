@@ -14,10 +14,12 @@ bool PointerLeftStart(ScreenPoint start, ScreenPoint now) {
 }
 
 bool InputEndsRunMode(ScreenPoint start, const std::function<ScreenPoint()>& readPointer,
-                      const std::function<bool(int virtualKey)>& keyActive) {
+                      const std::function<KeySnapshot()>& takeKeySnapshot) {
   const ScreenPoint now = readPointer();
-  for (int key = kFirstWatchedKey; key <= kLastWatchedKey; ++key) {
-    if (keyActive(key)) return true;
+  const KeySnapshot keys = takeKeySnapshot();
+  for (int code = static_cast<int>(kFirstWatchedKey); code <= static_cast<int>(kLastWatchedKey);
+       ++code) {
+    if (keys.Active(static_cast<KeyCode>(code))) return true;
   }
   return PointerLeftStart(start, now);
 }

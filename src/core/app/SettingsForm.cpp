@@ -67,13 +67,13 @@ void SettingsForm::SaveOnClose() { SaveSettings(platform_, *dialog_); }
 
 void SettingsForm::Close() {
   SaveOnClose();
-  platform_.RequestQuit();
+  platform_.EndMessageLoop();
 }
 
 void SettingsForm::WatchInput() {
   if (InputEndsRunMode(
           startCursorPos_, [this] { return platform_.CursorPosition(); },
-          [this](int virtualKey) { return platform_.KeyActive(virtualKey); })) {
+          [this] { return platform_.TakeKeySnapshot(); })) {
     CloseFromHandler();
   }
 }
@@ -81,7 +81,7 @@ void SettingsForm::WatchInput() {
 void SettingsForm::CloseFromHandler() {
   if (SaveFromHandler()) {
     closing_ = true;
-    platform_.RequestQuit();
+    platform_.EndMessageLoop();
   }
 }
 
@@ -101,10 +101,10 @@ void SettingsForm::EndAfterFailedSave(const std::exception& error) {
   closing_ = true;
   exitCode_ = kExitFailureCode;
   inputWatchTimer_->Stop();
-  // The box first: a quit request taken by the box's own message loop
-  // would close it unseen.
+  // The box first: the box's own message loop would take an end of the
+  // loop requested before it and close unseen.
   app_.ShowHandlerError(error);
-  platform_.RequestQuit();
+  platform_.EndMessageLoop();
 }
 
 void SettingsForm::AddLadybugOnTop() { app_.CreateLadybug().SetOnTop(true); }
@@ -153,7 +153,7 @@ void SettingsForm::Exit() {
   });
 }
 
-void SettingsForm::CloseRequested() {
+void SettingsForm::ProgramEndRequested() {
   app_.RunHandler([this] { CloseFromHandler(); });
 }
 

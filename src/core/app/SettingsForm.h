@@ -22,7 +22,7 @@ inline constexpr ScreenPoint kSettingsDialogTopLeft{593, 401};
 class SettingsForm final : public Component, public SettingsDialogEvents {
  public:
   // Creates the hidden dialog, placed and holding the default settings, and
-  // the disabled input watch TimerKeyb. The caller adds the form to the
+  // the disabled input-watch timer. The caller adds the form to the
   // application's components first of all.
   explicit SettingsForm(Application& app);
   ~SettingsForm() override;
@@ -57,7 +57,7 @@ class SettingsForm final : public Component, public SettingsDialogEvents {
   void OpenHomePage() override;
   void ShowSettings() override;
   void Exit() override;
-  void CloseRequested() override;
+  void ProgramEndRequested() override;
   bool LadybugCountKeyTyped(std::string_view typed, std::string_view decimalSeparator) override;
   void LadybugCountStepped(int steps) override;
   void LadybugCountLeft(NumberBoxFocusDestination destination) override;

@@ -1,5 +1,5 @@
 // One ladybug: its window, its timer, its shade and its motion. It walks by
-// itself from its timer's ticks; the application owns it.
+// itself from its timer's ticks; its host (LadybugHost) owns it.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Application.h"
+#include "ladybug/LadybugHost.h"
 #include "ladybug/LadybugTimer.h"
 #include "platform.h"
 #include "render/FrameCompositor.h"
@@ -24,11 +24,11 @@ std::string FrameNameOf(int direction, int frameNo, const std::string& sizeSuffi
 // Round half to even, as the window is placed on whole pixels.
 std::int32_t RoundToPixel(double position);
 
-class Ladybug final : public Component, public LadybugWindowEvents {
+class Ladybug final : public LadybugWindowEvents {
  public:
   // Every step of the creation but the showing, with the random draws in
   // their order: reseed, size, window name, cadence, shade.
-  explicit Ladybug(Application& app);
+  explicit Ladybug(LadybugHost& host);
   ~Ladybug() override;
   Ladybug(const Ladybug&) = delete;
   Ladybug& operator=(const Ladybug&) = delete;
@@ -60,14 +60,12 @@ class Ladybug final : public Component, public LadybugWindowEvents {
   const std::string& SizeSuffix() const { return sizeSuffix_; }
   const std::string& FrameName() const { return frameName_; }
   const ShadeOverlay& Shade() const { return shade_; }
-  std::uint8_t ConstAlpha() const { return constAlpha_; }
   const LadybugTimer& Timer() const { return *timer_; }
 
  private:
   void MoveWindowTo(ScreenPoint topLeft);
-  void ShowPlainBox(const std::string& text);
 
-  Application& app_;
+  LadybugHost& host_;
   std::string name_;
 
   double posX_ = 0;
@@ -82,7 +80,6 @@ class Ladybug final : public Component, public LadybugWindowEvents {
   std::string frameName_;
 
   ShadeOverlay shade_;
-  std::uint8_t constAlpha_ = 0;
   // Declared before the timer it owns, so that the timer dies first.
   std::unique_ptr<LadybugWindow> window_;
   std::unique_ptr<LadybugTimer> timer_;

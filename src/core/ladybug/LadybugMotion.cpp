@@ -34,7 +34,7 @@ std::int32_t RoundToPixel(double position) {
 }
 
 void Ladybug::NewRun(bool newHeading) {
-  RandomSource& random = app_.GetRandom();
+  RandomSource& random = host_.GetRandom();
   if (newHeading) heading_ = 1 + random.Random(kDirections);
   const int steps = 10 + random.Random(100);
   int direction = heading_ + random.Random(3) - 1;
@@ -67,7 +67,7 @@ void Ladybug::Step() {
   posX_ = AddExtended(posX_, step.dx);
   posY_ = AddExtended(posY_, step.dy);
 
-  const PixelSize workArea = app_.GetPlatform().WorkAreaSize();
+  const PixelSize workArea = host_.GetPlatform().WorkAreaSize();
   if (Inside(posX_, posY_, workArea)) {
     Redraw();
     if (--stepsLeft_ < 1) {

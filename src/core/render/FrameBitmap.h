@@ -1,5 +1,5 @@
-// The process's one working bitmap: a 32-bit image, 4 bytes per pixel in the
-// order blue, green, red, alpha, row 0 at the top, rows packed.
+// The frame compositor's working bitmap: a 32-bit image, 4 bytes per pixel
+// in the order blue, green, red, alpha, row 0 at the top, rows packed.
 #pragma once
 
 #include <cstdint>

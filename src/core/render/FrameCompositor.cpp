@@ -1,26 +1,13 @@
 #include "render/FrameCompositor.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "png/PngDecoder.h"
-#include "render/FrameBitmap.h"
 #include "render/FrameCompositorPixels.h"
 #include "render/SpriteSet.h"
 
 namespace dotwander {
 namespace {
-
-// Created empty before any ladybug and destroyed after the last; in this
-// order, the bitmap goes first.
-PngDecoder framePng;
-FrameBitmap frameBitmap;
-std::vector<std::uint8_t> widenedRow;  // a row of a frame without 4 channels
-
-// The sprite set lies in the executable's read-only data, so a frame whose
-// CRCs and zlib checksum held once holds them for the rest of the process.
-// Computing them on every redraw cost a fifth of the program's CPU time.
-std::unordered_set<const std::uint8_t*> checkedSprites;
 
 // Row y of `png` as red, green, blue, alpha. Grey fills all three colour
 // bytes; an image without an alpha channel gets 255, so that premultiplying
@@ -80,21 +67,25 @@ void ShadeOverlay::LoadPng(std::span<const std::uint8_t> file) {
 
 bool ShadeOverlay::Empty() const { return rgba_.empty(); }
 
-FrameImageView ComposeFrame(std::string_view frameName, const ShadeOverlay& shade) {
+FrameCompositor::FrameCompositor() = default;
+
+FrameCompositor::~FrameCompositor() = default;
+
+FrameImageView FrameCompositor::Compose(std::string_view frameName, const ShadeOverlay& shade) {
   const std::span<const std::uint8_t> file = FindSprite(frameName);
-  const bool checked = checkedSprites.contains(file.data());
+  const bool checked = checkedSprites_.contains(file.data());
   const FrameImageView image =
-      ComposeFramePng(file, shade, checked ? PngChecksums::Skip : PngChecksums::Verify);
-  if (!checked) checkedSprites.insert(file.data());
+      ComposePng(file, shade, checked ? PngChecksums::Skip : PngChecksums::Verify);
+  if (!checked) checkedSprites_.insert(file.data());
   return image;
 }
 
-FrameImageView ComposeFramePng(std::span<const std::uint8_t> file, const ShadeOverlay& shade,
-                               PngChecksums checksums) {
-  framePng.Load(file, checksums);
-  const int width = framePng.Width();
-  const int height = framePng.Height();
-  frameBitmap.Reset(width, height);
+FrameImageView FrameCompositor::ComposePng(std::span<const std::uint8_t> file,
+                                           const ShadeOverlay& shade, PngChecksums checksums) {
+  framePng_.Load(file, checksums);
+  const int width = framePng_.Width();
+  const int height = framePng_.Height();
+  frameBitmap_.Reset(width, height);
   // The shade's top-left corner lies on the frame's; only the pixels in
   // both images are shaded.
   const int shadedRows = shade.Empty() ? 0 : std::min(height, shade.height_);
@@ -103,12 +94,10 @@ FrameImageView ComposeFramePng(std::span<const std::uint8_t> file, const ShadeOv
     const std::uint8_t* shadeRow =
         y < shadedRows ? shade.rgba_.data() + static_cast<std::size_t>(y) * 4 * shade.width_
                        : nullptr;
-    ComposeRow(RgbaRow(framePng, y, widenedRow), shadeRow, shadedColumns, width,
-               frameBitmap.Row(y));
+    ComposeRow(RgbaRow(framePng_, y, widenedRow_), shadeRow, shadedColumns, width,
+               frameBitmap_.Row(y));
   }
-  return frameBitmap.View();
+  return frameBitmap_.View();
 }
-
-const PngDecoder& SharedPngDecoder() { return framePng; }
 
 }  // namespace dotwander

@@ -1,20 +1,21 @@
 // Turns a sprite frame into the premultiplied image a ladybug window shows.
-// All ladybugs share one decoder (PngDecoder) and one working bitmap
-// (FrameBitmap); a composition replaces both, and the result is valid until
-// the next composition begins.
+// One FrameCompositor serves all the ladybugs of a program: its decoder
+// (PngDecoder) and working bitmap (FrameBitmap) are warm from one frame to
+// the next, and a composition replaces both.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform.h"
 #include "png/PngChunks.h"
+#include "png/PngDecoder.h"
+#include "render/FrameBitmap.h"
 
 namespace dotwander {
-
-class PngDecoder;
 
 // A ladybug's shade overlay (its Shade): empty, or a decoded image whose
 // colour is drawn over every frame the ladybug shows. It keeps only its
@@ -34,24 +35,41 @@ class ShadeOverlay {
   bool Empty() const;
 
  private:
-  friend FrameImageView ComposeFramePng(std::span<const std::uint8_t>, const ShadeOverlay&,
-                                        PngChecksums);
+  friend class FrameCompositor;
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> rgba_;  // red, green, blue, alpha; row 0 at the top
 };
 
-// Composes `frameName` (a sprite name such as "7_10" or "12_3sml") under
-// `shade` with the process-wide PngDecoder and FrameBitmap, and returns a view
-// of FrameBitmap. Throws PngError when the frame cannot be loaded; the
-// shared objects then keep the frame and image they held.
-FrameImageView ComposeFrame(std::string_view frameName, const ShadeOverlay& shade);
+class FrameCompositor {
+ public:
+  FrameCompositor();
+  ~FrameCompositor();
+  FrameCompositor(const FrameCompositor&) = delete;
+  FrameCompositor& operator=(const FrameCompositor&) = delete;
 
-// The same for a frame given as the bytes of a PNG file.
-FrameImageView ComposeFramePng(std::span<const std::uint8_t> file, const ShadeOverlay& shade,
-                               PngChecksums checksums = PngChecksums::Verify);
+  // Composes `frameName` (a sprite name such as "7_10" or "12_3sml") under
+  // `shade`, decoding the frame afresh, and returns a view of the working
+  // bitmap, valid until the next composition begins. A frame's checksums
+  // are verified the first time this compositor composes it only. Throws
+  // PngError when the frame cannot be loaded; the decoder and the bitmap
+  // then keep the frame and image they held.
+  FrameImageView Compose(std::string_view frameName, const ShadeOverlay& shade);
+  // The same for a frame given as the bytes of a PNG file.
+  FrameImageView ComposePng(std::span<const std::uint8_t> file, const ShadeOverlay& shade,
+                            PngChecksums checksums = PngChecksums::Verify);
 
-// The process-wide decoder, holding the frame composed last.
-const PngDecoder& SharedPngDecoder();
+  // The decoder, holding the frame composed last.
+  const PngDecoder& Decoder() const { return framePng_; }
+
+ private:
+  PngDecoder framePng_;
+  FrameBitmap frameBitmap_;
+  std::vector<std::uint8_t> widenedRow_;  // a row of a frame without 4 channels
+  // The sprite set lies in the executable's read-only data, so a frame whose
+  // CRCs and zlib checksum held once holds them for the rest of the process.
+  // Computing them on every redraw cost a fifth of the program's CPU time.
+  std::unordered_set<const std::uint8_t*> checkedSprites_;
+};
 
 }  // namespace dotwander

@@ -2,7 +2,9 @@
 
 #include <xcb/xinput.h>
 
-#include "VirtualKeyMap.h"
+#include <utility>
+
+#include "KeysymKeyCodes.h"
 #include "Xcb.h"
 
 namespace dotwander {
@@ -10,7 +12,7 @@ namespace {
 
 // The keysym columns looked at for a key: plain and shifted of the first two
 // groups, so that a key still counts under a layout whose first group has
-// no virtual-key code for it.
+// no key code for it.
 constexpr int kKeysymColumns = 4;
 
 void SelectRawKeyPresses(xcb_connection_t* connection, xcb_window_t root) {
@@ -43,16 +45,15 @@ KeyWatch::~KeyWatch() {
 }
 
 void KeyWatch::RebuildKeycodeTable() {
-  virtualKeyOfKeycode_.fill(kNoVirtualKey);
+  keyCodeOfKeycode_.fill(KeyCode::None);
   if (!keySymbols_) return;
   const xcb_setup_t* setup = xcb_get_setup(connection_);
   for (int keycode = setup->min_keycode; keycode <= setup->max_keycode; ++keycode) {
     for (int column = 0; column < kKeysymColumns; ++column) {
       const xcb_keysym_t keysym =
           xcb_key_symbols_get_keysym(keySymbols_, static_cast<xcb_keycode_t>(keycode), column);
-      if (const int virtualKey = VirtualKeyOfKeysym(keysym); virtualKey != kNoVirtualKey) {
-        virtualKeyOfKeycode_[static_cast<std::size_t>(keycode)] =
-            static_cast<std::uint8_t>(virtualKey);
+      if (const KeyCode key = KeyCodeOfKeysym(keysym); key != KeyCode::None) {
+        keyCodeOfKeycode_[static_cast<std::size_t>(keycode)] = key;
         break;
       }
     }
@@ -75,32 +76,28 @@ bool KeyWatch::HandleEvent(const xcb_generic_event_t& event) {
     return false;
   }
   auto& press = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
-  if (const int virtualKey = virtualKeyOfKeycode_[press.detail & 0xFF]) {
-    pressedSinceAsked_.set(static_cast<std::size_t>(virtualKey));
+  if (const KeyCode key = keyCodeOfKeycode_[press.detail & 0xFF]; key != KeyCode::None) {
+    pressedSinceSnapshot_.Set(key);
   }
   return true;
 }
 
 void KeyWatch::ReadKeysDown() {
-  downNow_.reset();
+  downNow_ = KeySnapshot();
   const auto keymap =
       xcb::GetReply(xcb_query_keymap_reply, connection_, xcb_query_keymap(connection_));
   if (!keymap) return;
   for (std::size_t keycode = 0; keycode < 256; ++keycode) {
     if ((keymap->keys[keycode / 8] >> (keycode % 8)) & 1) {
-      if (const int virtualKey = virtualKeyOfKeycode_[keycode]) {
-        downNow_.set(static_cast<std::size_t>(virtualKey));
-      }
+      if (const KeyCode key = keyCodeOfKeycode_[keycode]; key != KeyCode::None) downNow_.Set(key);
     }
   }
 }
 
-bool KeyWatch::KeyActive(int virtualKey) {
-  if (virtualKey < 0 || virtualKey > 255) return false;
-  const auto code = static_cast<std::size_t>(virtualKey);
-  const bool active = downNow_.test(code) || pressedSinceAsked_.test(code);
-  pressedSinceAsked_.reset(code);
-  return active;
+KeySnapshot KeyWatch::TakeSnapshot() {
+  KeySnapshot keys = std::exchange(pressedSinceSnapshot_, KeySnapshot());
+  keys |= downNow_;
+  return keys;
 }
 
 }  // namespace dotwander

@@ -1,7 +1,7 @@
-// Keys anywhere on the desktop, as the input watch asks about them, without
+// Keys anywhere on the desktop, as the input watch looks at them, without
 // grabbing the keyboard: XInput 2 raw key presses on the root window tell
-// what was pressed since the last look, the server's key map what is down
-// now. Both come as keycodes and are read through a keycode-to-virtual-key
+// what was pressed since the last snapshot, the server's key map what is
+// down now. Both come as keycodes and are read through a keycode-to-key-code
 // table that follows the keyboard mapping.
 #pragma once
 
@@ -9,8 +9,9 @@
 #include <xcb/xcb_keysyms.h>
 
 #include <array>
-#include <bitset>
 #include <cstdint>
+
+#include "KeyCode.h"
 
 namespace dotwander {
 
@@ -29,9 +30,9 @@ class KeyWatch {
   bool HandleEvent(const xcb_generic_event_t& event);
   // Reads which keys are down now (one round trip).
   void ReadKeysDown();
-  // Down at the last ReadKeysDown() or pressed since the previous question
-  // about the same code; asking clears the "pressed" part.
-  bool KeyActive(int virtualKey);
+  // The keys down at the last ReadKeysDown() or pressed since the previous
+  // snapshot; starts the next "pressed since".
+  KeySnapshot TakeSnapshot();
 
  private:
   void RebuildKeycodeTable();
@@ -39,9 +40,9 @@ class KeyWatch {
   xcb_connection_t* connection_;
   xcb_key_symbols_t* keySymbols_;
   std::uint8_t xinputOpcode_ = 0;
-  std::array<std::uint8_t, 256> virtualKeyOfKeycode_{};
-  std::bitset<256> pressedSinceAsked_;  // by virtual-key code
-  std::bitset<256> downNow_;            // by virtual-key code
+  std::array<KeyCode, 256> keyCodeOfKeycode_{};
+  KeySnapshot pressedSinceSnapshot_;
+  KeySnapshot downNow_;
 };
 
 }  // namespace dotwander

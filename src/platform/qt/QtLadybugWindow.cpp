@@ -42,12 +42,6 @@ void Unpremultiply(const std::vector<std::uint8_t>& premultiplied, std::vector<s
   }
 }
 
-void ApplyConstantAlpha(std::vector<std::uint8_t>& pixels, std::uint8_t constantAlpha) {
-  for (std::uint8_t& byte : pixels) {
-    byte = static_cast<std::uint8_t>((byte * unsigned{constantAlpha} + 127) / 255);
-  }
-}
-
 }  // namespace
 
 QtLadybugWindow::QtLadybugWindow(const std::string& name, LadybugWindowEvents& events,
@@ -119,11 +113,6 @@ void QtLadybugWindow::MoveTo(ScreenPoint topLeft) {
                        values);
 }
 
-std::optional<std::string> QtLadybugWindow::PrepareLayered() {
-  // A depth-32 X window shows per-pixel alpha from its creation on.
-  return std::nullopt;
-}
-
 void QtLadybugWindow::Resize(int width, int height) {
   width_ = width;
   height_ = height;
@@ -137,17 +126,18 @@ void QtLadybugWindow::Resize(int width, int height) {
                        XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
 }
 
-bool QtLadybugWindow::Present(const FrameImageView& image, std::uint8_t constantAlpha) {
+PresentOutcome QtLadybugWindow::Present(const FrameImageView& image) {
+  // A depth-32 X window shows per-pixel alpha from its creation on, so the
+  // only failure is the update's own.
   if (image.width <= 0 || image.height <= 0 || !image.pixels ||
       xcb_connection_has_error(host_.Connection())) {
-    return false;
+    return {std::nullopt, false};
   }
   const auto bytes = static_cast<std::size_t>(image.width) * image.height * 4;
   frame_.assign(image.pixels, image.pixels + bytes);
-  if (constantAlpha != 255) ApplyConstantAlpha(frame_, constantAlpha);
   if (image.width != width_ || image.height != height_) Resize(image.width, image.height);
   Repaint();
-  return true;
+  return {};
 }
 
 void QtLadybugWindow::Repaint() {

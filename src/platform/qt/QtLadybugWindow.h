@@ -27,8 +27,7 @@ class QtLadybugWindow final : public QWindow, public LadybugWindow {
   ~QtLadybugWindow() override;
 
   void MoveTo(ScreenPoint topLeft) override;
-  std::optional<std::string> PrepareLayered() override;
-  bool Present(const FrameImageView& image, std::uint8_t constantAlpha) override;
+  PresentOutcome Present(const FrameImageView& image) override;
   void ShowAndRaise() override;
   void Hide() override;
   void SetTopmost(bool onTop) override;

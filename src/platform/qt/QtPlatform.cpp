@@ -84,7 +84,7 @@ QtPlatform::QtPlatform(int argc, char** argv) {
                                                              ScreenPoint{origin.x(), origin.y()});
     ladybugWindowHost_->PointerMoved(monitor_->PointerPosition());
   }
-  signalBridge_ = std::make_unique<SignalBridge>([this] { CloseRequested(); });
+  signalBridge_ = std::make_unique<SignalBridge>([this] { ForwardProgramEndRequest(); });
 }
 
 void QtPlatform::EndBeforeStart(const std::string& reason) {
@@ -100,7 +100,7 @@ QtPlatform::~QtPlatform() {
   application_.reset();
 }
 
-void QtPlatform::HideApplicationWindow() {
+void QtPlatform::RemoveTaskbarEntry() {
   if (dialog_) dialog_->Dialog().RemoveTaskbarEntry();
 }
 
@@ -113,16 +113,16 @@ std::uintptr_t QtPlatform::ModuleRelativeAddress(const void* codeAddress) const 
   return address - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
 }
 
-void QtPlatform::CloseRequested() {
+void QtPlatform::ForwardProgramEndRequest() {
   if (dialogEvents_) {
-    dialogEvents_->CloseRequested();
+    dialogEvents_->ProgramEndRequested();
   } else {
-    closePending_ = true;
+    endRequestPending_ = true;
   }
 }
 
 void QtPlatform::RunMessageLoop() {
-  if (quitRequested_) return;
+  if (loopEndRequested_) return;
   if (Headless()) {
     WriteToStandardError(executable_ + ": " + displayError_ + "\n");
     Halt(1);
@@ -130,8 +130,8 @@ void QtPlatform::RunMessageLoop() {
   QApplication::exec();
 }
 
-void QtPlatform::RequestQuit() {
-  quitRequested_ = true;
+void QtPlatform::EndMessageLoop() {
+  loopEndRequested_ = true;
   // Queued behind what is already pending, as a posted quit message is.
   // Not quit(): Qt 6 lets a window that refuses to close (the dialog does,
   // having no close box) cancel that.
@@ -175,9 +175,9 @@ std::unique_ptr<SettingsDialog> QtPlatform::CreateSettingsDialog(SettingsDialogE
       });
   dialog_ = handle.get();
   dialogEvents_ = &events;
-  if (closePending_) {
-    closePending_ = false;
-    QTimer::singleShot(0, application_.get(), [this] { CloseRequested(); });
+  if (endRequestPending_) {
+    endRequestPending_ = false;
+    QTimer::singleShot(0, application_.get(), [this] { ForwardProgramEndRequest(); });
   }
   return handle;
 }
@@ -205,8 +205,8 @@ ScreenPoint QtPlatform::CursorPosition() {
   return {root.x - origin.x, root.y - origin.y};
 }
 
-bool QtPlatform::KeyActive(int virtualKey) {
-  return !Headless() && monitor_->KeyActive(virtualKey);
+KeySnapshot QtPlatform::TakeKeySnapshot() {
+  return Headless() ? KeySnapshot() : monitor_->TakeKeySnapshot();
 }
 
 std::uint32_t QtPlatform::TickCountMilliseconds() {

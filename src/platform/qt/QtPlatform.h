@@ -23,14 +23,16 @@ class QtPlatform final : public Platform {
   QtPlatform(int argc, char** argv);
   ~QtPlatform() override;
 
-  void SetApplicationTitle(const std::string& title) override { title_ = title; }
-  void HideApplicationWindow() override;
+  // The settings dialog, the one window with a task-bar entry, keeps its own
+  // title, and Qt shows no boxes on its own: the title has no place here.
+  void SetProgramTitle(const std::string& /*title*/) override {}
+  void RemoveTaskbarEntry() override;
   std::string FirstArgument() const override { return firstArgument_; }
   std::string ModuleFileName() const override;
   std::uintptr_t ModuleRelativeAddress(const void* codeAddress) const override;
 
   void RunMessageLoop() override;
-  void RequestQuit() override;
+  void EndMessageLoop() override;
   void ProcessPendingMessages() override;
   [[noreturn]] void Halt(int exitCode) override;
   void ShowMessageBox(const std::string& title, const std::string& text,
@@ -45,7 +47,7 @@ class QtPlatform final : public Platform {
   PixelSize PrimaryScreenSize() override;
   PixelSize WorkAreaSize() override;
   ScreenPoint CursorPosition() override;
-  bool KeyActive(int virtualKey) override;
+  KeySnapshot TakeKeySnapshot() override;
   std::uint32_t TickCountMilliseconds() override;
   void OpenUrl(const std::string& url) override;
 
@@ -53,7 +55,9 @@ class QtPlatform final : public Platform {
   void WriteToStandardError(const std::string& text) override;
 
  private:
-  void CloseRequested();
+  // Hands a request to end the program to the settings form, or keeps it
+  // until the form's dialog exists.
+  void ForwardProgramEndRequest();
   // Says why on standard error and ends with exit code 1, before anything
   // is shown or saved.
   [[noreturn]] void EndBeforeStart(const std::string& reason);
@@ -74,11 +78,10 @@ class QtPlatform final : public Platform {
   std::unique_ptr<LadybugWindowHost> ladybugWindowHost_;
   std::unique_ptr<SignalBridge> signalBridge_;
 
-  std::string title_;
   SettingsDialogHandle* dialog_ = nullptr;
   SettingsDialogEvents* dialogEvents_ = nullptr;
-  bool closePending_ = false;  // a signal came before the dialog existed
-  bool quitRequested_ = false;
+  bool endRequestPending_ = false;  // a signal came before the dialog existed
+  bool loopEndRequested_ = false;
 };
 
 }  // namespace dotwander

@@ -43,9 +43,9 @@ class X11Monitor : public QObject {
   std::optional<std::string> InputWatchFailure() const;
   // The pointer in root-window coordinates.
   ScreenPoint PointerPosition();
-  // See Platform::KeyActive. The key map is read once per sweep of the
-  // watch over its codes, not once per code.
-  bool KeyActive(int virtualKey);
+  // See Platform::TakeKeySnapshot: one read of the key map, and the raw
+  // presses that came before it.
+  KeySnapshot TakeKeySnapshot();
   bool Composited() const { return compositorWatch_->Composited(); }
   // Whether an EWMH window manager runs (its check window exists and names
   // itself).
@@ -64,8 +64,6 @@ class X11Monitor : public QObject {
   std::unique_ptr<QSocketNotifier> notifier_;
   QTimer pointerPoll_;
   ScreenPoint lastPointer_{-1, -1};
-  int lastAskedKey_ = 0;
-  std::chrono::steady_clock::time_point lastKeyRead_;
 };
 
 }  // namespace dotwander

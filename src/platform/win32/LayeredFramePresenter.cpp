@@ -26,7 +26,7 @@ LayeredFramePresenter::Surface* LayeredFramePresenter::SurfaceFor(PixelSize size
   return &surfaces_.back();
 }
 
-bool LayeredFramePresenter::Present(HWND window, const FrameImageView& image, BYTE constantAlpha) {
+bool LayeredFramePresenter::Present(HWND window, const FrameImageView& image) {
   if (image.width <= 0 || image.height <= 0 || image.pixels == nullptr) return false;
   Surface* surface = SurfaceFor({image.width, image.height});
   if (surface == nullptr) return false;
@@ -42,7 +42,7 @@ bool LayeredFramePresenter::Present(HWND window, const FrameImageView& image, BY
   POINT destination{bounds.left, bounds.top};
   SIZE size{image.width, image.height};
   POINT source{0, 0};
-  BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};  // 255: the image's alpha alone
   const BOOL updated = UpdateLayeredWindow(window, screenDC, &destination, &size, memDC, &source, 0,
                                            &blend, ULW_ALPHA);
   SelectObject(memDC, oldBitmap);

@@ -19,9 +19,9 @@ class LayeredFramePresenter {
   LayeredFramePresenter(const LayeredFramePresenter&) = delete;
   LayeredFramePresenter& operator=(const LayeredFramePresenter&) = delete;
 
-  // Shows `image` at the window's current position with per-pixel alpha and
-  // the constant alpha; false when the system refused the update.
-  bool Present(HWND window, const FrameImageView& image, BYTE constantAlpha);
+  // Shows `image` at the window's current position with its per-pixel
+  // alpha and no constant alpha; false when the system refused the update.
+  bool Present(HWND window, const FrameImageView& image);
 
  private:
   struct Surface {

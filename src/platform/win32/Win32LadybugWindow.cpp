@@ -36,6 +36,12 @@ Win32LadybugWindow::Win32LadybugWindow(HWND applicationWindow, const std::string
                             40, 40, applicationWindow, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (window_ == nullptr) throw ComponentError(SystemErrorText(GetLastError()));
   SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  // Set apart from the creation, so that a refusal leaves a window that
+  // exists and says why with each frame, rather than no ladybug at all.
+  const LONG style = GetWindowLongA(window_, GWL_EXSTYLE);
+  if (SetWindowLongA(window_, GWL_EXSTYLE, style | WS_EX_LAYERED) == 0) {
+    layeredStyleError_ = SystemErrorText(GetLastError());
+  }
 }
 
 Win32LadybugWindow::~Win32LadybugWindow() {
@@ -48,15 +54,7 @@ void Win32LadybugWindow::MoveTo(ScreenPoint topLeft) {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
-std::optional<std::string> Win32LadybugWindow::PrepareLayered() {
-  const LONG style = GetWindowLongA(window_, GWL_EXSTYLE);
-  if (SetWindowLongA(window_, GWL_EXSTYLE, style | WS_EX_LAYERED) == 0) {
-    return SystemErrorText(GetLastError());
-  }
-  return std::nullopt;
-}
-
-bool Win32LadybugWindow::Present(const FrameImageView& image, std::uint8_t constantAlpha) {
+PresentOutcome Win32LadybugWindow::Present(const FrameImageView& image) {
   RECT bounds{};
   GetWindowRect(window_, &bounds);
   if (image.width > 0 && image.height > 0 &&
@@ -64,7 +62,7 @@ bool Win32LadybugWindow::Present(const FrameImageView& image, std::uint8_t const
     SetWindowPos(window_, nullptr, 0, 0, image.width, image.height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   }
-  return presenter_.Present(window_, image, constantAlpha);
+  return {layeredStyleError_, presenter_.Present(window_, image)};
 }
 
 void Win32LadybugWindow::ShowAndRaise() {

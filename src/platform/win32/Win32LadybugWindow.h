@@ -1,9 +1,12 @@
 // A ladybug's window: a pop-up owned by the application's window, made
-// layered before its first presentation, reporting pointer movement and
-// double-clicks to its ladybug.
+// layered at its creation, reporting pointer movement and double-clicks to
+// its ladybug.
 #pragma once
 
 #include <windows.h>
+
+#include <optional>
+#include <string>
 
 #include "LayeredFramePresenter.h"
 #include "platform.h"
@@ -19,8 +22,7 @@ class Win32LadybugWindow final : public LadybugWindow {
   Win32LadybugWindow& operator=(const Win32LadybugWindow&) = delete;
 
   void MoveTo(ScreenPoint topLeft) override;
-  std::optional<std::string> PrepareLayered() override;
-  bool Present(const FrameImageView& image, std::uint8_t constantAlpha) override;
+  PresentOutcome Present(const FrameImageView& image) override;
   void ShowAndRaise() override;
   void Hide() override;
   void SetTopmost(bool onTop) override;
@@ -30,6 +32,9 @@ class Win32LadybugWindow final : public LadybugWindow {
   void OwnByDesktop();
 
   HWND window_ = nullptr;
+  // The system's text when it refused the layered style; every
+  // presentation reports it.
+  std::optional<std::string> layeredStyleError_;
   LadybugWindowEvents& events_;
   LayeredFramePresenter& presenter_;
 };

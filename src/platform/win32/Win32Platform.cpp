@@ -49,12 +49,12 @@ Win32Platform::Win32Platform() {
 
 Win32Platform::~Win32Platform() { DestroyWindow(applicationWindow_); }
 
-void Win32Platform::SetApplicationTitle(const std::string& title) {
+void Win32Platform::SetProgramTitle(const std::string& title) {
   SetWindowTextA(applicationWindow_, title.c_str());
   SetEscapedFailureTitle(title);
 }
 
-void Win32Platform::HideApplicationWindow() {
+void Win32Platform::RemoveTaskbarEntry() {
   applicationWindowRetired_ = true;
   ShowWindow(applicationWindow_, SW_HIDE);
 }
@@ -92,7 +92,7 @@ void Win32Platform::RunMessageLoop() {
   while (GetMessageA(&message, nullptr, 0, 0) > 0) Dispatch(message);
 }
 
-void Win32Platform::RequestQuit() { PostQuitMessage(0); }
+void Win32Platform::EndMessageLoop() { PostQuitMessage(0); }
 
 void Win32Platform::ProcessPendingMessages() {
   // Under load some timer is always due, so "nothing pending" may never
@@ -160,9 +160,17 @@ ScreenPoint Win32Platform::CursorPosition() {
   return lastCursorPosition_;
 }
 
-bool Win32Platform::KeyActive(int virtualKey) {
-  // Bit 15: down now; bit 0: pressed since the previous query.
-  return (GetAsyncKeyState(virtualKey) & 0x8001) != 0;
+KeySnapshot Win32Platform::TakeKeySnapshot() {
+  // The core's key codes are the virtual-key codes.
+  static_assert(static_cast<int>(KeyCode::PageUp) == VK_PRIOR);
+  static_assert(static_cast<int>(KeyCode::LeftShift) == VK_LSHIFT);
+  static_assert(static_cast<int>(KeyCode::IntlBackslash) == VK_OEM_102);
+  KeySnapshot keys;
+  for (int code = 1; code <= 255; ++code) {
+    // Bit 15: down now; bit 0: pressed since the previous query.
+    if ((GetAsyncKeyState(code) & 0x8001) != 0) keys.Set(static_cast<KeyCode>(code));
+  }
+  return keys;
 }
 
 std::uint32_t Win32Platform::TickCountMilliseconds() { return GetTickCount(); }

@@ -20,14 +20,14 @@ class Win32Platform final : public Platform {
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
 
-  void SetApplicationTitle(const std::string& title) override;
-  void HideApplicationWindow() override;
+  void SetProgramTitle(const std::string& title) override;
+  void RemoveTaskbarEntry() override;
   std::string FirstArgument() const override;
   std::string ModuleFileName() const override;
   std::uintptr_t ModuleRelativeAddress(const void* codeAddress) const override;
 
   void RunMessageLoop() override;
-  void RequestQuit() override;
+  void EndMessageLoop() override;
   void ProcessPendingMessages() override;
   [[noreturn]] void Halt(int exitCode) override;
   void ShowMessageBox(const std::string& title, const std::string& text,
@@ -42,7 +42,7 @@ class Win32Platform final : public Platform {
   PixelSize PrimaryScreenSize() override;
   PixelSize WorkAreaSize() override;
   ScreenPoint CursorPosition() override;
-  bool KeyActive(int virtualKey) override;
+  KeySnapshot TakeKeySnapshot() override;
   std::uint32_t TickCountMilliseconds() override;
   void OpenUrl(const std::string& url) override;
 

@@ -176,7 +176,7 @@ INT_PTR Win32SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM l
       return TRUE;
     case kCloseMainFormMessage:
     case WM_CLOSE:
-      events_.CloseRequested();
+      events_.ProgramEndRequested();
       return Answer(dialog_, 0);
     case WM_ACTIVATE:
       OnActivate(LOWORD(wParam) != WA_INACTIVE);

@@ -18,12 +18,13 @@ int main() {
   Shade shades[3] = {{"none", {}}, {"black1", {}}, {"black2", {}}};
   shades[1].overlay.Load("black1");
   shades[2].overlay.Load("black2");
+  dotwander::FrameCompositor compositor;
   for (const char* suffix : {"", "sml"}) {
     for (const Shade& shade : shades) {
       for (int direction = 1; direction <= 15; ++direction) {
         for (int frame = 1; frame <= 10; ++frame) {
           const std::string name = std::to_string(direction) + "_" + std::to_string(frame) + suffix;
-          const dotwander::FrameImageView image = dotwander::ComposeFrame(name, shade.overlay);
+          const dotwander::FrameImageView image = compositor.Compose(name, shade.overlay);
           std::printf("%s %s %d %d\n", name.c_str(), shade.name, image.width, image.height);
           std::fwrite(image.pixels, 1, static_cast<std::size_t>(image.width) * image.height * 4,
                       stdout);

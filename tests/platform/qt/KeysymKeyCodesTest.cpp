@@ -1,15 +1,16 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include "VirtualKeyMap.h"
+#include "KeysymKeyCodes.h"
 
 namespace dotwander {
 namespace {
 
-TEST(VirtualKeyMap, KeysymsAsWindowsVirtualKeys) {
+// The core's codes keep the Windows virtual-key numbers.
+TEST(KeysymKeyCodes, KeysymsAsKeyCodes) {
   const struct {
     std::uint32_t keysym;
-    int virtualKey;
+    int code;
   } cases[] = {
       {XK_a, 'A'},
       {XK_Z, 'Z'},
@@ -33,11 +34,11 @@ TEST(VirtualKeyMap, KeysymsAsWindowsVirtualKeys) {
       {XK_Tab, 0x09},
       {XK_space, 0x20},
       {XK_Return, 0x0D},
-      {XK_dead_acute, kNoVirtualKey},
-      {XK_Cyrillic_a, kNoVirtualKey},
+      {XK_dead_acute, static_cast<int>(KeyCode::None)},
+      {XK_Cyrillic_a, static_cast<int>(KeyCode::None)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(VirtualKeyOfKeysym(c.keysym), c.virtualKey) << std::hex << c.keysym;
+    EXPECT_EQ(static_cast<int>(KeyCodeOfKeysym(c.keysym)), c.code) << std::hex << c.keysym;
   }
 }
 
