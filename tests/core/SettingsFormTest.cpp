@@ -16,7 +16,7 @@ namespace {
 
 using fake::FakePlatform;
 
-SettingsForm& AddMainForm(Application& app) {
+SettingsForm& AddSettingsForm(Application& app) {
   auto owned = std::make_unique<SettingsForm>(app);
   SettingsForm& form = *owned;
   app.AddComponent(kSettingsFormName, std::move(owned));
@@ -44,7 +44,7 @@ struct Shell {
   FakePlatform platform;
   fake::ScriptedRandom random;
   Application app{platform, random};
-  SettingsForm& form = AddMainForm(app);
+  SettingsForm& form = AddSettingsForm(app);
 };
 
 TEST(SettingsForm, RunModeCreatesTheLadybugsWithTheOnTopSettingThenStartsTheWatch) {

@@ -59,7 +59,7 @@ void Win32Platform::RemoveTaskbarEntry() {
   ShowWindow(applicationWindow_, SW_HIDE);
 }
 
-void Win32Platform::SetFormVisible(bool visible) {
+void Win32Platform::ShowTaskbarEntryWithDialog(bool visible) {
   if (applicationWindowRetired_) return;
   ShowWindow(applicationWindow_, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
@@ -133,7 +133,7 @@ std::unique_ptr<LadybugWindow> Win32Platform::CreateLadybugWindow(const std::str
 
 std::unique_ptr<SettingsDialog> Win32Platform::CreateSettingsDialog(SettingsDialogEvents& events) {
   auto dialog = std::make_unique<Win32SettingsDialog>(
-      applicationWindow_, events, [this](bool visible) { SetFormVisible(visible); });
+      applicationWindow_, events, [this](bool visible) { ShowTaskbarEntryWithDialog(visible); });
   dialogWindow_ = dialog->Window();
   return dialog;
 }

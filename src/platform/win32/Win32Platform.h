@@ -50,7 +50,8 @@ class Win32Platform final : public Platform {
   // Takes, translates and dispatches one message; the settings dialog sees
   // its keys first (Tab, Enter, Escape, the arrows).
   void Dispatch(MSG& message);
-  void SetFormVisible(bool visible);
+  // The task-bar entry follows the dialog until a ladybug has removed it.
+  void ShowTaskbarEntryWithDialog(bool visible);
 
   HWND applicationWindow_ = nullptr;
   // Once the first ladybug has hidden it, the application window (and with

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kDialogResource = "TFRMMAIN";
 constexpr const char* kMenuResource = "POPUPMENU";
 // Window message that closes the main form, sent by whoever started us.
-constexpr UINT kCloseMainFormMessage = 0x0468;
+constexpr UINT kEndProgramMessage = 0x0468;
 
 INT_PTR Answer(HWND dialog, LRESULT result) {
   SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);
@@ -174,7 +174,7 @@ INT_PTR Win32SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM l
     case WM_CONTEXTMENU:
       OnContextMenu(reinterpret_cast<HWND>(wParam), lParam);
       return TRUE;
-    case kCloseMainFormMessage:
+    case kEndProgramMessage:
     case WM_CLOSE:
       events_.ProgramEndRequested();
       return Answer(dialog_, 0);
