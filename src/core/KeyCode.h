@@ -103,15 +103,21 @@ class KeySnapshot {
  public:
   void Set(KeyCode key) { keys_.set(Index(key)); }
   bool Active(KeyCode key) const { return keys_.test(Index(key)); }
-  // Adds the keys of `other`.
+  // The system reported user input without saying which key or where (an
+  // idle monitor): no key table or pointer tolerance can apply to it.
+  void SetUnidentifiedInput() { unidentifiedInput_ = true; }
+  bool UnidentifiedInput() const { return unidentifiedInput_; }
+  // Adds the keys and the unidentified input of `other`.
   KeySnapshot& operator|=(const KeySnapshot& other) {
     keys_ |= other.keys_;
+    unidentifiedInput_ = unidentifiedInput_ || other.unidentifiedInput_;
     return *this;
   }
 
  private:
   static std::size_t Index(KeyCode key) { return static_cast<std::size_t>(key); }
   std::bitset<256> keys_;
+  bool unidentifiedInput_ = false;
 };
 
 }  // namespace dotwander

@@ -267,6 +267,14 @@ class Platform {
   // in the core's codes (KeyCode.h). Called once per look of the input
   // watch; taking a snapshot starts the next "pressed since".
   virtual KeySnapshot TakeKeySnapshot() = 0;
+  // Run mode's input watch begins (true) or ends (false). In between,
+  // CursorPosition and TakeKeySnapshot must see every key and pointer move
+  // on the desktop. A system that shows a program only the input aimed at
+  // its own windows takes the keyboard and the pointer for the program
+  // meanwhile and gives them back at the end; one that sees input only as
+  // "the user did something" reports it in the snapshot. Called once at
+  // each end, true before run mode's first CursorPosition.
+  virtual void WatchInput(bool /*on*/) {}
   // The system tick count in milliseconds (wraps at 2^32).
   virtual std::uint32_t TickCountMilliseconds() = 0;
   // Asks the shell to open a web address in the default browser, passing

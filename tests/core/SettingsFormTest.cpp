@@ -105,7 +105,33 @@ TEST(SettingsForm, TheWatchEndsRunModeOnWatchedKeysAndOnPointerMovement) {
     EXPECT_EQ(shell.platform.loopEndRequested, c.closes > 0);
     shell.platform.Advance(2000);
     EXPECT_EQ(shell.platform.settings.commits, c.closes);
+    // The platform hears once that the watch began and, if it ended, once
+    // that it ended.
+    const std::vector<bool> expectedCalls =
+        c.closes > 0 ? std::vector<bool>{true, false} : std::vector<bool>{true};
+    EXPECT_EQ(shell.platform.inputWatchCalls, expectedCalls);
   }
+}
+
+TEST(SettingsForm, UnidentifiedInputEndsRunModeAndTheWatchBeginsBeforeThePointerIsRead) {
+  Shell shell("/s", 1);
+  shell.platform.onWindowCreated = [&](fake::FakeWindowRecord&) {
+    EXPECT_EQ(shell.platform.inputWatchCalls, std::vector<bool>{true});
+  };
+  shell.form.LoadSettingsAndStart();
+  shell.platform.Advance(500);
+  EXPECT_FALSE(shell.platform.loopEndRequested);
+  shell.platform.unidentifiedInput = true;
+  shell.platform.Advance(500);
+  EXPECT_TRUE(shell.platform.loopEndRequested);
+  EXPECT_EQ(shell.platform.settings.commits, 1);
+}
+
+TEST(SettingsForm, ConfigureModeNeverWatchesInput) {
+  Shell shell("/c");
+  shell.form.LoadSettingsAndStart();
+  shell.form.Ok();
+  EXPECT_TRUE(shell.platform.inputWatchCalls.empty());
 }
 
 TEST(SettingsForm, PointerMovedWhileTheLadybugsAreCreatedEndsRunModeAtTheFirstLook) {

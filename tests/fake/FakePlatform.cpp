@@ -76,6 +76,8 @@ KeySnapshot FakePlatform::TakeKeySnapshot() {
   for (const int code : keysDown) keys.Set(static_cast<KeyCode>(code));
   for (const int code : keysPressed) keys.Set(static_cast<KeyCode>(code));
   keysPressed.clear();
+  if (unidentifiedInput) keys.SetUnidentifiedInput();
+  unidentifiedInput = false;
   return keys;
 }
 

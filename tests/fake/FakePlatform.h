@@ -63,6 +63,7 @@ class FakePlatform final : public Platform {
   // The keys in keysDown and in keysPressed, which it then empties
   // ("pressed since the previous snapshot").
   KeySnapshot TakeKeySnapshot() override;
+  void WatchInput(bool on) override { inputWatchCalls.push_back(on); }
   // tickBase plus the virtual time, wrapping at 2^32.
   std::uint32_t TickCountMilliseconds() override;
   void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
@@ -81,6 +82,9 @@ class FakePlatform final : public Platform {
   std::string firstArgument;
   std::string moduleFileName = "Dotwander.exe";
   std::uintptr_t moduleBase = 0;  // subtracted from code addresses
+
+  std::vector<bool> inputWatchCalls;  // each WatchInput(on), in order
+  bool unidentifiedInput = false;     // reported by the next key snapshot
 
   bool loopEndRequested = false;
   int loopEndRequests = 0;

@@ -17,6 +17,7 @@ bool InputEndsRunMode(ScreenPoint start, const std::function<ScreenPoint()>& rea
                       const std::function<KeySnapshot()>& takeKeySnapshot) {
   const ScreenPoint now = readPointer();
   const KeySnapshot keys = takeKeySnapshot();
+  if (keys.UnidentifiedInput()) return true;
   for (int code = static_cast<int>(kFirstWatchedKey); code <= static_cast<int>(kLastWatchedKey);
        ++code) {
     if (keys.Active(static_cast<KeyCode>(code))) return true;

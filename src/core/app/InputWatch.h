@@ -21,7 +21,8 @@ bool PointerLeftStart(ScreenPoint start, ScreenPoint now);
 
 // One look of the watch: reads the pointer first, then takes one snapshot
 // of the keys, and answers whether run mode must end: a watched code in the
-// snapshot, looked at in ascending order, or the pointer away from `start`.
+// snapshot, looked at in ascending order, unidentified input in it, or the
+// pointer away from `start`.
 // It stops at the first active key: one close per tick is enough, since a
 // second close would only save the same settings again.
 bool InputEndsRunMode(ScreenPoint start, const std::function<ScreenPoint()>& readPointer,

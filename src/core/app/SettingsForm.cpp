@@ -49,6 +49,8 @@ void SettingsForm::LoadSettingsAndStart() {
 }
 
 void SettingsForm::StartRunMode() {
+  platform_.WatchInput(true);
+  watchingInput_ = true;
   // Taken before the first ladybug, so that pointer movement during the
   // creation ends run mode at the first look of the watch.
   startCursorPos_ = platform_.CursorPosition();
@@ -67,6 +69,7 @@ void SettingsForm::SaveOnClose() { SaveSettings(platform_, *dialog_); }
 
 void SettingsForm::Close() {
   SaveOnClose();
+  StopWatchingInput();
   platform_.EndMessageLoop();
 }
 
@@ -81,8 +84,16 @@ void SettingsForm::WatchInput() {
 void SettingsForm::CloseFromHandler() {
   if (SaveFromHandler()) {
     closing_ = true;
+    StopWatchingInput();
     platform_.EndMessageLoop();
   }
+}
+
+void SettingsForm::StopWatchingInput() {
+  // The timer keeps its ticks: each look until the loop ends may save again.
+  if (!watchingInput_) return;
+  watchingInput_ = false;
+  platform_.WatchInput(false);
 }
 
 bool SettingsForm::SaveFromHandler() {
@@ -101,6 +112,7 @@ void SettingsForm::EndAfterFailedSave(const std::exception& error) {
   closing_ = true;
   exitCode_ = kExitFailureCode;
   inputWatchTimer_->Stop();
+  StopWatchingInput();
   // The box first: the box's own message loop would take an end of the
   // loop requested before it and close unseen.
   app_.ShowHandlerError(error);

@@ -68,6 +68,8 @@ class SettingsForm final : public Component, public SettingsDialogEvents {
   // Inside a handler: closes the main form; a save that fails ends the
   // program instead.
   void CloseFromHandler();
+  // Tells the platform, once, that run mode's input watch is over.
+  void StopWatchingInput();
   // Inside a handler: saves; a failure ends the program and answers false.
   bool SaveFromHandler();
   // A save that failed inside a handler: the error is shown once and the
@@ -82,6 +84,7 @@ class SettingsForm final : public Component, public SettingsDialogEvents {
   ScreenPoint startCursorPos_;
   bool endingAfterFailure_ = false;
   bool closing_ = false;  // the loop has been asked to end
+  bool watchingInput_ = false;
   int exitCode_ = 0;
 };
 
