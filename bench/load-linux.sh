@@ -1,7 +1,6 @@
 #!/bin/sh
 # Load figures of the Linux program (not a test): 99 ladybugs in run mode on
-# Xvfb with picom for a given time, against xpenguins -n 99 on Xvfb without
-# a compositor. Prints the CPU of dotwander, Xvfb and picom, the timer ticks
+# Xvfb with picom for a given time. Prints the CPU of dotwander, Xvfb and picom, the timer ticks
 # delivered against their nominal rate and dotwander's peak RSS.
 #
 #   bench/load-linux.sh [seconds]        (default 30)

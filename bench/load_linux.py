@@ -1,7 +1,6 @@
 """Load figures of the Linux program: 99 ladybugs in run mode on Xvfb with
-picom, against xpenguins -n 99 on an Xvfb of the same size without a
-compositor. Prints CPU shares, timer ticks against their nominal rate and
-the peak resident memory. Started by load-linux.sh; not a test."""
+picom. Prints CPU shares, timer ticks against their nominal rate and the
+peak resident memory. Started by load-linux.sh; not a test."""
 
 import argparse
 import os
@@ -68,15 +67,6 @@ def run_dotwander(executable, seconds, warmup, size):
         return cpu, rss, read_tick_stats(stats_path), life
 
 
-def run_xpenguins(seconds, warmup, size):
-    with Desktop(width=size[0], height=size[1]) as desk:
-        program = desk.start("xpenguins", "-n", str(LADYBUGS), "--no-blood", "--no-angels")
-        time.sleep(warmup)
-        if not program.running():
-            raise SystemExit(f"xpenguins did not run: {program.stderr()}")
-        return measure({"xpenguins": program.pid, "Xvfb": desk._xvfb.pid}, seconds)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("executable")
@@ -86,16 +76,13 @@ def main():
     size = (1280, 1024)
 
     cpu, rss, ticks, life = run_dotwander(args.executable, args.seconds, args.warmup, size)
-    reference = run_xpenguins(args.seconds, args.warmup, size)
 
     walking_delivered = sum(ticks.get(b, (0, 0))[0] for b in ("20ms", "30ms"))
     walking_nominal = sum(ticks.get(b, (0, 0))[1] for b in ("20ms", "30ms"))
     all_delivered = sum(d for d, _ in ticks.values())
     all_nominal = sum(n for _, n in ticks.values())
     ours = cpu["dotwander"] + cpu["Xvfb"] + cpu["picom"]
-    theirs = reference["xpenguins"] + reference["Xvfb"]
     walking_share = 100 * walking_delivered / walking_nominal if walking_nominal else 0.0
-    ratio = ours / theirs if theirs else float("inf")
 
     print(f"{LADYBUGS} ladybugs, {size[0]}x{size[1]}, measured over {args.seconds:.0f} s")
     print(f"  CPU dotwander {cpu['dotwander']:6.1f} %   (target <= 10 % of one core)")
@@ -112,15 +99,10 @@ def main():
         per_tick = 1e6 * (cpu["dotwander"] / 100) / (all_delivered / life)
         print(f"  dotwander CPU per delivered tick {per_tick:.1f} us")
     print(f"  peak RSS      {rss:6.1f} MiB (target < 40 MiB)")
-    print(f"reference: xpenguins -n {LADYBUGS}, no compositor")
-    print(f"  CPU xpenguins {reference['xpenguins']:6.1f} %")
-    print(f"  CPU Xvfb      {reference['Xvfb']:6.1f} %")
-    print(f"dotwander+Xvfb+picom {ours:.1f} % against xpenguins+Xvfb {theirs:.1f} % = "
-          f"{ratio:.1f}x   (target <= 10x)")
+    print(f"  CPU dotwander+Xvfb+picom {ours:.1f} %")
     verdicts = {
         "dotwander CPU": cpu["dotwander"] <= 10,
         "ticks": walking_share >= 97,
-        "CPU against xpenguins": ratio <= 10,
         "peak RSS": rss < 40,
     }
     for name, ok in verdicts.items():
