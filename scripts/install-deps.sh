@@ -4,6 +4,7 @@
 set -eu
 packages="
   cmake ninja-build g++ pkg-config file python3 dpkg-dev
+  scdoc lintian man-db
   zlib1g-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libspng-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
