@@ -78,6 +78,8 @@ std::optional<int> IdleWatcher::OnInhibitionCheckDue() {
 
 std::optional<int> IdleWatcher::OnRunModeEnded(const IdleEvent& event) {
   if (state_ != State::Running && state_ != State::Ending) return std::nullopt;
+  const bool ending = state_ == State::Ending;
+  state_ = State::Watching;  // no run mode runs any more
   if (event.exitCode != 0) {
     // Run mode has shown its own error already; starting it again at every
     // idle period would show it again and again.
@@ -85,9 +87,8 @@ std::optional<int> IdleWatcher::OnRunModeEnded(const IdleEvent& event) {
                     ? "run mode was ended by signal " + std::to_string(event.signalNumber)
                     : "run mode ended with exit code " + std::to_string(event.exitCode));
   }
-  if (state_ == State::Ending) return 0;
+  if (ending) return 0;
   // Input ended run mode: the next idle period counts from it.
-  state_ = State::Watching;
   system_.WatchForIdle(idleMilliseconds_, IdleCountStart::LastInput);
   return std::nullopt;
 }
