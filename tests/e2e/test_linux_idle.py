@@ -161,6 +161,15 @@ class IdleWatcher(DesktopTestCase):
                 self.assertEqual(self.desk.settings_values(),
                                  {"Flies": "2", "Startup": "0", "OnTop": "1"})
 
+    def test_run_mode_ends_in_order_when_the_watcher_is_killed(self):
+        self.desk.write_settings("Flies=2\nStartup=0\n")
+        watcher = self.watch()
+        self.desk.wait_for_windows(FLY, 2, timeout=LATEST)
+        watcher.kill()
+        self.watchers.remove(watcher)
+        wait_until(lambda: self.desk.search(FLY) == [], what="the ladybugs to go")
+        self.assertEqual(self.desk.settings_values(), {"Flies": "2", "Startup": "0", "OnTop": "1"})
+
     def test_one_watcher_per_session(self):
         first = self.watch()
         time.sleep(0.5)
