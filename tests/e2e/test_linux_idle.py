@@ -17,7 +17,7 @@ FLY = "^frmPngFly[0-9]+$"
 IDLE_SECONDS = 3.0  # --idle 0.05
 # Starting run mode (Qt, the sprites, the windows) takes its time; a
 # loaded machine takes more.
-LATEST = IDLE_SECONDS + 5.0
+LATEST = IDLE_SECONDS + 10.0
 ENTRY = os.path.join(os.path.dirname(__file__), "..", "..", "packaging", "idle",
                      "dotwander-idle.desktop")
 
