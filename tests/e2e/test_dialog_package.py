@@ -50,11 +50,21 @@ class DebianPackage(unittest.TestCase):
                      "/usr/share/icons/hicolor/48x48/apps/dotwander.png",
                      "/usr/share/icons/hicolor/16x16/apps/dotwander.png",
                      "/usr/share/doc/dotwander/copyright",
-                     "/usr/share/doc/dotwander/changelog.Debian.gz"):
+                     "/usr/share/doc/dotwander/changelog.Debian.gz",
+                     "/usr/share/dotwander/dotwander-idle.desktop",
+                     "/usr/lib/systemd/user/dotwander-idle.service"):
             self.assertTrue(os.path.isfile(path), path)
         # `man dotwander` finds the installed page.
         self.assertEqual(self.run_checked("man", "-w", "dotwander", timeout=30).strip(),
                          "/usr/share/man/man1/dotwander.1.gz")
+        # The idle watcher's autostart entry is installed disabled and found
+        # by the installed program.
+        self.assertFalse(os.path.exists("/etc/xdg/autostart/dotwander-idle.desktop"))
+        config = os.path.join(self.workdir, "config")
+        subprocess.run(["/usr/bin/dotwander", "--idle-autostart", "on"], check=True,
+                       capture_output=True, env=dict(os.environ, XDG_CONFIG_HOME=config))
+        self.assertTrue(os.path.isfile(os.path.join(config, "autostart",
+                                                    "dotwander-idle.desktop")))
         self.assertEqual(self.run_checked("/usr/bin/dotwander", "--version", timeout=30),
                          "Dotwander 1.0.0\n")
 
