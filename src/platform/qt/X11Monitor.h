@@ -33,9 +33,10 @@ class X11Monitor : public QObject {
 
   // Takes over the connection; needs the Qt application to exist.
   // `onPointer` hears where the pointer went (root coordinates), a few
-  // dozen milliseconds after it moved.
+  // dozen milliseconds after it moved; `onRestack` that the window manager
+  // restacked its windows or activated another.
   X11Monitor(Connection connection, std::function<void(bool composited)> onCompositor,
-             std::function<void(ScreenPoint root)> onPointer);
+             std::function<void(ScreenPoint root)> onPointer, std::function<void()> onRestack);
   ~X11Monitor() override;
 
   // Why keys or the pointer could not be watched, if they cannot: run mode
@@ -47,22 +48,25 @@ class X11Monitor : public QObject {
   // presses that came before it.
   KeySnapshot TakeKeySnapshot();
   bool Composited() const { return compositorWatch_->Composited(); }
-  // Whether an EWMH window manager runs (its check window exists and names
-  // itself).
-  bool WindowManagerRunning();
 
  private:
   void DrainEvents();
   void FollowPointer();
+  // Takes the root's property changes that say the window manager
+  // restacked; false for other events.
+  bool HandleStackingEvent(const xcb_generic_event_t& event);
 
   xcb_connection_t* connection_;
   xcb_window_t root_ = XCB_NONE;
-  xcb_atom_t supportingWmCheck_ = XCB_NONE;
+  xcb_atom_t clientListStacking_ = XCB_NONE;
+  xcb_atom_t activeWindow_ = XCB_NONE;
   std::unique_ptr<KeyWatch> keyWatch_;
   std::unique_ptr<CompositorWatch> compositorWatch_;
   std::function<void(ScreenPoint)> onPointer_;
   std::unique_ptr<QSocketNotifier> notifier_;
+  std::function<void()> onRestack_;
   QTimer pointerPoll_;
+  QTimer restackDelay_;
   ScreenPoint lastPointer_{-1, -1};
 };
 
