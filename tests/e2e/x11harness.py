@@ -170,7 +170,10 @@ class Desktop:
         self.env = dict(os.environ)
         self.env.update(DISPLAY=self.display, XDG_CONFIG_HOME=self.config_home,
                         XDG_RUNTIME_DIR=runtime, HOME=self.workdir, LC_ALL="C.UTF-8")
-        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DOTWANDER_TICK_STATS"):
+        # A desktop session around the tests (a session bus, a Wayland
+        # session's idle monitor) must not reach the program.
+        for name in ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "DBUS_SESSION_BUS_ADDRESS",
+                     "QT_QPA_PLATFORM", "DOTWANDER_TICK_STATS"):
             self.env.pop(name, None)
         if self._want_window_manager:
             self.start_window_manager(

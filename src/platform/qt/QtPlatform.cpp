@@ -212,6 +212,10 @@ KeySnapshot QtPlatform::TakeKeySnapshot() {
   return Headless() ? KeySnapshot() : monitor_->TakeKeySnapshot();
 }
 
+void QtPlatform::WatchInput(bool on) {
+  if (!Headless()) monitor_->WatchInput(on);
+}
+
 std::uint32_t QtPlatform::TickCountMilliseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);

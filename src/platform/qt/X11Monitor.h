@@ -1,7 +1,8 @@
 // The program's own X connection for watching the desktop: keys, the
 // pointer, the compositing manager and the window manager. It is kept apart
 // from Qt's connection so that its event selections on the root window can
-// never replace Qt's, or Qt's its own.
+// never replace Qt's, or Qt's its own. Where the X server is Xwayland on
+// GNOME, Mutter's idle monitor adds the input aimed at native windows.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -17,6 +18,7 @@
 
 #include "CompositorWatch.h"
 #include "KeyWatch.h"
+#include "MutterIdleWatch.h"
 #include "platform.h"
 
 namespace dotwander {
@@ -45,8 +47,11 @@ class X11Monitor : public QObject {
   // The pointer in root-window coordinates.
   ScreenPoint PointerPosition();
   // See Platform::TakeKeySnapshot: one read of the key map, and the raw
-  // presses that came before it.
+  // presses that came before it; unidentified input once the idle monitor
+  // has seen the user active during the input watch.
   KeySnapshot TakeKeySnapshot();
+  // See Platform::WatchInput.
+  void WatchInput(bool on);
   bool Composited() const { return compositorWatch_->Composited(); }
 
  private:
@@ -62,6 +67,7 @@ class X11Monitor : public QObject {
   xcb_atom_t activeWindow_ = XCB_NONE;
   std::unique_ptr<KeyWatch> keyWatch_;
   std::unique_ptr<CompositorWatch> compositorWatch_;
+  MutterIdleWatch idleWatch_;
   std::function<void(ScreenPoint)> onPointer_;
   std::unique_ptr<QSocketNotifier> notifier_;
   std::function<void()> onRestack_;
