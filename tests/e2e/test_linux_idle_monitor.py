@@ -1,17 +1,26 @@
 """Run mode in GNOME's Wayland session, where the X server (Xwayland) sees
 no input aimed at native Wayland windows: the program asks GNOME's idle
 monitor on the session bus for a user-active watch, and any input it reports
-ends run mode. GNOME's compositor cannot run headless here, so a stand-in
-service (tools/idle_monitor_stand_in.py) answers on a private session bus;
-the X server is Xvfb."""
+ends run mode.
 
+Two ways to test it: GNOME's own compositor (mutter) runs headless here, with
+its Xwayland and its idle monitor, but takes no input a test could send; its
+idle monitor's testing hook ResetIdletime stands for the user's input. A
+stand-in service (tools/idle_monitor_stand_in.py) on a private session bus,
+with Xvfb, lets a test fire a watch of its choice and see what is asked."""
+
+import glob
 import os
 import queue
+import re
+import shutil
 import subprocess
+import tempfile
 import threading
 import unittest
 
-from x11harness import DEFAULT_TIMEOUT, DesktopTestCase, HarnessError, program_path
+from x11harness import (DEFAULT_TIMEOUT, DesktopTestCase, HarnessError, Program, program_path,
+                        wait_until)
 
 FLY = "^frmPngFly[0-9]+$"
 STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools",
@@ -149,6 +158,96 @@ class IdleMonitorInWaylandSession(DesktopTestCase):
                     self.assertTrue(service.quiet(0.1), "a watch was asked for outside Wayland")
                 self.desk.xdotool("key", "a")
                 self.assert_ended_and_saved(program)
+
+
+class HeadlessMutter:
+    """GNOME's compositor without a screen: a Wayland session of its own,
+    on a private session bus, with Xwayland, whose display it names."""
+
+    def __init__(self, bus, workdir):
+        self.runtime = os.path.join(workdir, "runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        self.bus = bus
+        self.wayland_display = f"wayland-dotwander-{os.getpid()}"
+        self._log = os.path.join(workdir, "mutter.log")
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address, XDG_RUNTIME_DIR=self.runtime,
+                   MUTTER_DEBUG_RESET_IDLETIME="1")
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"):
+            env.pop(name, None)
+        with open(self._log, "wb") as log:
+            self._process = subprocess.Popen(
+                ["mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768",
+                 "--wayland-display", self.wayland_display],
+                env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                start_new_session=True)
+        self.display = wait_until(self._x_display, what="mutter's Xwayland display")
+        self.xauthority = wait_until(
+            lambda: (glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*")) or [None])[0],
+            what="mutter's Xwayland authority file")
+        wait_until(lambda: self.idle_monitor("GetIdletime").returncode == 0,
+                   what="mutter's idle monitor on the bus")
+
+    def _x_display(self):
+        if self._process.poll() is not None:
+            raise HarnessError("mutter ended: " + open(self._log, encoding="utf-8",
+                                                       errors="replace").read()[-2000:])
+        with open(self._log, encoding="utf-8", errors="replace") as f:
+            match = re.search(r"Using public X11 display (:\d+)", f.read())
+        return match and match.group(1)
+
+    def idle_monitor(self, method):
+        return subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.gnome.Mutter.IdleMonitor",
+             "/org/gnome/Mutter/IdleMonitor/Core", f"org.gnome.Mutter.IdleMonitor.{method}"],
+            env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.bus.address),
+            stdin=subprocess.DEVNULL, capture_output=True, timeout=DEFAULT_TIMEOUT, check=False)
+
+    def close(self):
+        self._process.terminate()
+        try:
+            self._process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self._process.kill()
+            self._process.wait(timeout=5)
+
+
+@unittest.skipUnless(shutil.which("mutter"), "mutter is not installed")
+class GnomeWaylandSession(unittest.TestCase):
+    def setUp(self):
+        self.workdir = tempfile.mkdtemp(prefix="dotwander-gnome-")
+        self.addCleanup(shutil.rmtree, self.workdir, ignore_errors=True)
+        self.bus = SessionBus()
+        self.addCleanup(self.bus.close)
+        self.mutter = HeadlessMutter(self.bus, self.workdir)
+        self.addCleanup(self.mutter.close)
+        self.config_home = os.path.join(self.workdir, "config")
+        os.makedirs(self.config_home)
+        self.env = dict(os.environ, DISPLAY=self.mutter.display,
+                        XAUTHORITY=self.mutter.xauthority,
+                        WAYLAND_DISPLAY=self.mutter.wayland_display,
+                        XDG_RUNTIME_DIR=self.mutter.runtime, XDG_SESSION_TYPE="wayland",
+                        DBUS_SESSION_BUS_ADDRESS=self.bus.address,
+                        XDG_CONFIG_HOME=self.config_home, HOME=self.workdir, LC_ALL="C.UTF-8")
+        for name in ("QT_QPA_PLATFORM", "DOTWANDER_TICK_STATS"):
+            self.env.pop(name, None)
+
+    def ladybug_windows(self):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", FLY],
+                               env=self.env, capture_output=True, text=True, check=False)
+        return found.stdout.split()
+
+    def test_input_the_idle_monitor_reports_ends_run_mode(self):
+        settings = os.path.join(self.config_home, "DotwanderSaver.conf")
+        with open(settings, "w", encoding="utf-8") as f:
+            f.write("Flies=2\n")
+        program = Program([program_path(), "/s"], self.env, self.workdir)
+        self.addCleanup(program.kill)
+        wait_until(lambda: len(self.ladybug_windows()) == 2, what="2 ladybugs on Xwayland")
+        self.assertTrue(program.stays_running(1.5), program.stderr())
+        self.assertEqual(self.mutter.idle_monitor("ResetIdletime").returncode, 0)
+        self.assertEqual(program.wait_exit(timeout=5), 0)
+        with open(settings, encoding="utf-8") as f:
+            self.assertEqual(f.read().split("\n[")[0].split(), ["Flies=2", "OnTop=1", "Startup=1"])
 
 
 if __name__ == "__main__":
