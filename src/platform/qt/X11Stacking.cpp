@@ -83,6 +83,13 @@ bool X11Stacking::HasAtom(xcb_window_t window, xcb_atom_t property, xcb_atom_t w
   return std::find(atoms.begin(), atoms.end(), wanted) != atoms.end();
 }
 
+bool X11Stacking::ShownByWindowManager(xcb_window_t topLevel) {
+  const auto attributes = xcb::GetReply(xcb_get_window_attributes_reply, connection_,
+                                        xcb_get_window_attributes(connection_, topLevel));
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+         !attributes->override_redirect;
+}
+
 bool X11Stacking::KeptAbove(xcb_window_t client) {
   return HasAtom(client, wmState_, stateAbove_) || HasAtom(client, windowType_, typeDock_);
 }
@@ -122,7 +129,10 @@ void X11Stacking::PlaceAtTopOfLayer(xcb_window_t window, bool onTop,
   const std::vector<xcb_window_t> order = RootChildrenBottomToTop();
   // Every window there is now was there before this ladybug took its place.
   RememberOthers(order, ladybugs);
-  const xcb_window_t keptAbove = onTop ? xcb_window_t{XCB_NONE} : LowestKeptAbove(order);
+  // Found once per stacking the window manager makes: 99 ladybugs are
+  // created in a row.
+  if (!onTop && !lowestKeptAbove_) lowestKeptAbove_ = LowestKeptAbove(order);
+  const xcb_window_t keptAbove = onTop ? xcb_window_t{XCB_NONE} : *lowestKeptAbove_;
   if (keptAbove == XCB_NONE) {
     StackRelative(window, XCB_NONE, XCB_STACK_MODE_ABOVE);
   } else {
@@ -132,6 +142,7 @@ void X11Stacking::PlaceAtTopOfLayer(xcb_window_t window, bool onTop,
 }
 
 void X11Stacking::Restack(const std::vector<Ladybug>& ladybugs) {
+  lowestKeptAbove_.reset();
   const std::vector<xcb_window_t> order = RootChildrenBottomToTop();
   const std::vector<xcb_window_t> before = others_;
   RememberOthers(order, ladybugs);
@@ -143,9 +154,13 @@ void X11Stacking::Restack(const std::vector<Ladybug>& ladybugs) {
     const std::ptrdiff_t at = IndexOf(order, window);
     if (at >= 0 && (lowestRaised < 0 || at < lowestRaised)) lowestRaised = at;
   }
-  std::ptrdiff_t topOther = -1;
-  for (std::size_t i = 0; i < order.size(); ++i)
-    if (!IsLadybug(order[i], ladybugs)) topOther = static_cast<std::ptrdiff_t>(i);
+  // Ladybugs on top go above the window manager's windows, not above
+  // menus and the like that bypass it as they do.
+  std::ptrdiff_t topManaged = -1;
+  for (std::size_t i = order.size(); i-- > 0 && topManaged < 0;) {
+    if (!IsLadybug(order[i], ladybugs) && ShownByWindowManager(order[i]))
+      topManaged = static_cast<std::ptrdiff_t>(i);
+  }
 
   for (std::size_t i = 0; i < order.size(); ++i) {
     const auto at = static_cast<std::ptrdiff_t>(i);
@@ -153,7 +168,7 @@ void X11Stacking::Restack(const std::vector<Ladybug>& ladybugs) {
                                       [&](const Ladybug& l) { return l.window == order[i]; });
     if (ladybug == ladybugs.end()) continue;
     if (ladybug->onTop) {
-      if (at < topOther) StackRelative(ladybug->window, XCB_NONE, XCB_STACK_MODE_ABOVE);
+      if (at < topManaged) StackRelative(ladybug->window, XCB_NONE, XCB_STACK_MODE_ABOVE);
     } else if (lowestRaised >= 0 && at > lowestRaised) {
       StackRelative(ladybug->window, order[static_cast<std::size_t>(lowestRaised)],
                     XCB_STACK_MODE_BELOW);

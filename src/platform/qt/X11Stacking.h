@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace dotwander {
@@ -41,6 +42,9 @@ class X11Stacking {
   // ordinary ones, or none.
   xcb_window_t LowestKeptAbove(const std::vector<xcb_window_t>& bottomToTop);
   bool KeptAbove(xcb_window_t client);
+  // Whether the window is shown and the window manager's (not one that
+  // bypasses it).
+  bool ShownByWindowManager(xcb_window_t topLevel);
   std::vector<xcb_window_t> AtomList(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
   bool HasAtom(xcb_window_t window, xcb_atom_t property, xcb_atom_t wanted);
   void StackRelative(xcb_window_t window, xcb_window_t sibling, std::uint32_t mode);
@@ -56,6 +60,7 @@ class X11Stacking {
   xcb_atom_t windowType_;
   xcb_atom_t typeDock_;
   std::vector<xcb_window_t> others_;
+  std::optional<xcb_window_t> lowestKeptAbove_;
 };
 
 }  // namespace dotwander
