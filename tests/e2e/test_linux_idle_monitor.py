@@ -146,10 +146,13 @@ class IdleMonitorInWaylandSession(DesktopTestCase):
                 service.close()
 
     def test_runs_as_before_without_the_service_or_outside_wayland(self):
-        # No service on the bus, then an X11 session with the service there:
-        # the X11 watch alone decides, and nobody is asked for a watch.
-        for session, with_service in (({"XDG_SESSION_TYPE": "wayland"}, False),
-                                      ({"XDG_SESSION_TYPE": "x11"}, True)):
+        # No session bus, no service on the bus, then an X11 session with
+        # the service there: the X11 watch alone decides, and nobody is
+        # asked for a watch.
+        for session, with_service in (
+                ({"XDG_SESSION_TYPE": "wayland", "DBUS_SESSION_BUS_ADDRESS": ""}, False),
+                ({"XDG_SESSION_TYPE": "wayland"}, False),
+                ({"XDG_SESSION_TYPE": "x11"}, True)):
             with self.subTest(session=session, service=with_service):
                 service = self.stand_in() if with_service else None
                 program = self.start_run_mode(**session)

@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFileInfo>
 #include <QString>
 
 namespace dotwander {
@@ -20,6 +21,14 @@ bool InWaylandSession() {
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// A session bus that exists already: without one, asking for it could make
+// the D-Bus library launch a bus of its own.
+bool SessionBusExists() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists();
+}
+
 QDBusMessage MethodCall(const QString& method) {
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
   // The compositor provides the service or nobody does: nothing is to be
@@ -33,7 +42,7 @@ QDBusMessage MethodCall(const QString& method) {
 MutterIdleWatch::~MutterIdleWatch() { Stop(); }
 
 void MutterIdleWatch::Start() {
-  if (started_ || !InWaylandSession()) return;
+  if (started_ || !InWaylandSession() || !SessionBusExists()) return;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kService))
     return;

@@ -39,7 +39,8 @@ X11Stacking::X11Stacking(xcb_connection_t* connection)
       wmState_(xcb::InternAtom(connection, "_NET_WM_STATE")),
       stateAbove_(xcb::InternAtom(connection, "_NET_WM_STATE_ABOVE")),
       windowType_(xcb::InternAtom(connection, "_NET_WM_WINDOW_TYPE")),
-      typeDock_(xcb::InternAtom(connection, "_NET_WM_WINDOW_TYPE_DOCK")) {}
+      typeDock_(xcb::InternAtom(connection, "_NET_WM_WINDOW_TYPE_DOCK")),
+      typeDesktop_(xcb::InternAtom(connection, "_NET_WM_WINDOW_TYPE_DESKTOP")) {}
 
 void X11Stacking::FindRoot(xcb_window_t anyWindow) {
   if (root_ != XCB_NONE) return;
@@ -81,6 +82,13 @@ std::vector<xcb_window_t> X11Stacking::AtomList(xcb_window_t window, xcb_atom_t 
 bool X11Stacking::HasAtom(xcb_window_t window, xcb_atom_t property, xcb_atom_t wanted) {
   const auto atoms = AtomList(window, property, XCB_ATOM_ATOM);
   return std::find(atoms.begin(), atoms.end(), wanted) != atoms.end();
+}
+
+std::vector<xcb_window_t> X11Stacking::DesktopWindows() {
+  std::vector<xcb_window_t> desktops;
+  for (const xcb_window_t client : AtomList(root_, clientList_, XCB_ATOM_WINDOW))
+    if (HasAtom(client, windowType_, typeDesktop_)) desktops.push_back(TopLevelOf(client));
+  return desktops;
 }
 
 bool X11Stacking::ShownByWindowManager(xcb_window_t topLevel) {
@@ -146,7 +154,11 @@ void X11Stacking::Restack(const std::vector<Ladybug>& ladybugs) {
   const std::vector<xcb_window_t> order = RootChildrenBottomToTop();
   const std::vector<xcb_window_t> before = others_;
   RememberOthers(order, ladybugs);
-  const std::vector<xcb_window_t> raised = Raised(before, others_);
+  std::vector<xcb_window_t> raised = Raised(before, others_);
+  // A desktop window (the icons on the background) stays at the bottom,
+  // whenever it came.
+  const std::vector<xcb_window_t> desktops = DesktopWindows();
+  std::erase_if(raised, [&](xcb_window_t window) { return IndexOf(desktops, window) >= 0; });
 
   // Under the lowest window raised, in the order they had among themselves.
   std::ptrdiff_t lowestRaised = -1;

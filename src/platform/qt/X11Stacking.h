@@ -42,6 +42,8 @@ class X11Stacking {
   // ordinary ones, or none.
   xcb_window_t LowestKeptAbove(const std::vector<xcb_window_t>& bottomToTop);
   bool KeptAbove(xcb_window_t client);
+  // The top-level windows of the window manager's desktop windows.
+  std::vector<xcb_window_t> DesktopWindows();
   // Whether the window is shown and the window manager's (not one that
   // bypasses it).
   bool ShownByWindowManager(xcb_window_t topLevel);
@@ -59,6 +61,7 @@ class X11Stacking {
   xcb_atom_t stateAbove_;
   xcb_atom_t windowType_;
   xcb_atom_t typeDock_;
+  xcb_atom_t typeDesktop_;
   std::vector<xcb_window_t> others_;
   std::optional<xcb_window_t> lowestKeptAbove_;
 };
