@@ -10,6 +10,7 @@ packages="
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libxcb1-dev libxcb-shape0-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-xfixes0-dev x11proto-dev
   libxcb-sync-dev libxcb-screensaver0-dev
+  libwayland-dev wayland-protocols libxkbcommon-dev qt6-wayland
   xvfb picom openbox i3-wm wmctrl xdotool x11-utils imagemagick xdg-utils strace xrestop
   dbus python3-dbus python3-gi mutter
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
