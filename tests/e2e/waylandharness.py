@@ -470,6 +470,18 @@ class Screenshot:
             rows.append(self.rgb[at:at + width * 3])
         return b"".join(rows)
 
+    def painted(self, rect, colour):
+        """A copy with the rectangle (x, y, width, height) filled with `colour`."""
+        x, y, width, height = rect
+        x0, y0 = max(0, x), max(0, y)
+        x1, y1 = min(self.width, x + width), min(self.height, y + height)
+        rgb = bytearray(self.rgb)
+        fill = _rgb_bytes(colour) * max(0, x1 - x0)
+        for row in range(y0, y1):
+            at = (row * self.width + x0) * 3
+            rgb[at:at + len(fill)] = fill
+        return Screenshot(self.width, self.height, bytes(rgb))
+
     def is_plain(self, colour):
         return self.rgb == _rgb_bytes(colour) * (self.width * self.height)
 
@@ -523,8 +535,9 @@ class LadybugFinder:
     def __init__(self, background=BACKGROUND):
         self.background = background
         self._by_box_size = {}
+        self.frames = composed_frames()
         back = ((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF)
-        for frame in composed_frames():
+        for frame in self.frames:
             expected = bytearray(frame.width * frame.height * 3)
             px = frame.pixels  # premultiplied blue, green, red, alpha
             for i in range(frame.width * frame.height):
@@ -570,3 +583,58 @@ class LadybugFinder:
 def _inside(box, rect):
     return rect[0] <= box[0] and rect[1] <= box[1] and \
         box[0] + box[2] <= rect[0] + rect[2] and box[1] + box[3] <= rect[1] + rect[3]
+
+
+_FINDER = []
+
+
+def ladybug_finder():
+    """One LadybugFinder for the process (composing its frames takes seconds)."""
+    if not _FINDER:
+        _FINDER.append(LadybugFinder())
+    return _FINDER[0]
+
+
+def require_wayland_platform():
+    """Skips the calling suite when the program under test has no Wayland
+    platform (its --help names no --platform choice)."""
+    from x11harness import program_path
+    result = subprocess.run([program_path(), "--help"], capture_output=True, text=True,
+                            timeout=DEFAULT_TIMEOUT, stdin=subprocess.DEVNULL, check=False)
+    if "--platform" not in result.stdout + result.stderr:
+        raise unittest.SkipTest("this build of the program has no Wayland platform")
+
+
+def wait_for_ladybugs(sway, count, timeout=20.0, ignore=None):
+    """Waits for a screenshot showing exactly `count` ladybugs apart from
+    each other and nothing else (outside the rectangle `ignore`); returns
+    them as (x, y, frame)."""
+    finder = ladybug_finder()
+    seen = []
+
+    def look():
+        shot = sway.screenshot()
+        if ignore:
+            shot = shot.painted(ignore, sway.background)
+        ladybugs, strangers = finder.find(shot)
+        seen[:] = [len(ladybugs), strangers[:3]]
+        return ladybugs if len(ladybugs) == count and not strangers else None
+
+    try:
+        return wait_until(look, timeout=timeout, interval=0.1, what=f"{count} ladybugs")
+    except HarnessError as error:
+        raise HarnessError(f"{error}; last seen {seen[0]} ladybugs and other "
+                           f"pixels in {seen[1]}") from None
+
+
+def opaque_point(frame):
+    """A fully opaque pixel of the frame near its middle, as (x, y) inside it."""
+    middle_x, middle_y = frame.width // 2, frame.height // 2
+    best = None
+    for y in range(frame.height):
+        for x in range(frame.width):
+            if frame.pixels[(y * frame.width + x) * 4 + 3] == 255:
+                distance = (x - middle_x) ** 2 + (y - middle_y) ** 2
+                if best is None or distance < best[0]:
+                    best = (distance, x, y)
+    return best[1], best[2]
