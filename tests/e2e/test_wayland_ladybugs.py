@@ -63,12 +63,14 @@ class Ladybugs(SwayTestCase):
     def test_the_configured_number_appear_at_the_centre_and_walk_apart(self):
         program = self.run_ladybugs("Flies=4\nOnTop=1\n")
         shot = self.first_look(program)
-        # Everything shown at first lies where a ladybug at the centre can be.
+        # Everything shown at first is near the centre: a ladybug whose first
+        # pause is short may have walked a few steps before the screenshot.
+        reach = 32
         for x, y, width, height in shot.differing_boxes(self.sway.background):
-            self.assertGreaterEqual(x, CENTRE[0] - 3)
-            self.assertGreaterEqual(y, CENTRE[1] - 3)
-            self.assertLessEqual(x + width, CENTRE[0] + 40 + 3)
-            self.assertLessEqual(y + height, CENTRE[1] + 40 + 3)
+            self.assertGreaterEqual(x, CENTRE[0] - reach)
+            self.assertGreaterEqual(y, CENTRE[1] - reach)
+            self.assertLessEqual(x + width, CENTRE[0] + 40 + reach)
+            self.assertLessEqual(y + height, CENTRE[1] + 40 + reach)
         # Apart, each is exactly one of the frames over the background.
         ladybugs = wait_for_ladybugs(self.sway, 4, timeout=30)
         self.assertTrue(any((x, y) != CENTRE for x, y, _ in ladybugs))

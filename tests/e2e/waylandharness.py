@@ -144,6 +144,24 @@ class Sway:
         self.env.update(WAYLAND_DISPLAY=display, XDG_RUNTIME_DIR=self.runtime,
                         XDG_CONFIG_HOME=self.config_home, HOME=self.workdir, LC_ALL="C.UTF-8")
         self._start_input()
+        if self._xwayland:
+            self._open_xwayland_to_root()
+
+    def _open_xwayland_to_root(self):
+        """Finds sway's Xwayland display and lets root's X clients in (it
+        admits only sway's own user)."""
+        record = os.path.join(self.runtime, "x-display")
+        self.swaymsg("exec", f"echo $DISPLAY > {record}")
+        display = wait_until(lambda: os.path.exists(record) and
+                             open(record, encoding="ascii").read().strip(),
+                             what="sway's Xwayland display")
+        subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+                        "xhost", "+si:localuser:root"],
+                       env={"PATH": "/usr/bin:/bin", "DISPLAY": display,
+                            "XDG_RUNTIME_DIR": self.runtime, "HOME": self.runtime},
+                       stdin=subprocess.DEVNULL, capture_output=True, check=True,
+                       timeout=DEFAULT_TIMEOUT)
+        self.x_display = display
 
     def _find_ipc_socket(self):
         if self._sway.poll() is not None:
