@@ -29,6 +29,10 @@ std::string UsageText() {
          "  /s         run the screen saver until a key is pressed or the pointer moves\n"
          "  /c         show the settings\n"
          "  /p         preview (not supported: ends at once)\n"
+         "  --platform=x11|wayland\n"
+         "             Linux: the display system to use, before or after the\n"
+         "             mode (by default Wayland where the compositor offers the\n"
+         "             layer shell, X11 otherwise)\n"
          "  --help     show this text\n"
          "  --version  show the version\n";
 }
