@@ -153,7 +153,7 @@ class Sway:
         record = os.path.join(self.runtime, "x-display")
         self.swaymsg("exec", f"echo $DISPLAY > {record}")
         display = wait_until(lambda: os.path.exists(record) and
-                             open(record, encoding="ascii").read().strip(),
+                             _read_text(record).strip(),
                              what="sway's Xwayland display")
         subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
                         "xhost", "+si:localuser:root"],
@@ -656,3 +656,8 @@ def opaque_point(frame):
                 if best is None or distance < best[0]:
                     best = (distance, x, y)
     return best[1], best[2]
+
+
+def _read_text(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
