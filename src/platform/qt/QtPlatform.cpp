@@ -71,6 +71,13 @@ QtPlatform::QtPlatform(int argc, char** argv) {
   signalBridge_ = std::make_unique<SignalBridge>([this] { ForwardProgramEndRequest(); });
 }
 
+void QtPlatform::StartQt(const std::string& plugin) {
+  qputenv("QT_QPA_PLATFORM", plugin.c_str());
+  application_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
+  QApplication::setQuitOnLastWindowClosed(false);
+  timerWakeup_ = std::make_unique<TimerWakeup>();
+}
+
 void QtPlatform::StartDisplay(const DisplayArguments& arguments) {
   WaylandOffer offer;
   std::unique_ptr<WaylandConnection> wayland;
@@ -79,15 +86,17 @@ void QtPlatform::StartDisplay(const DisplayArguments& arguments) {
     wayland = WaylandConnection::Connect(offer);
   }
   const DisplayChoice choice = ChooseDisplaySystem(arguments.forced, offer);
-  if (!choice.error.empty()) EndBeforeStart(choice.error);
+  if (!choice.error.empty()) {
+    // As without an X display: --help still works, and whatever needs the
+    // display says why it cannot have it.
+    displayError_ = choice.error;
+    StartQt("offscreen");
+    return;
+  }
 
   if (choice.system == DisplaySystem::Wayland) {
     const char* userPlugin = std::getenv("QT_QPA_PLATFORM");
-    qputenv("QT_QPA_PLATFORM",
-            QtPluginFor(DisplaySystem::Wayland, false, userPlugin ? userPlugin : "").c_str());
-    application_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
-    QApplication::setQuitOnLastWindowClosed(false);
-    timerWakeup_ = std::make_unique<TimerWakeup>();
+    StartQt(QtPluginFor(DisplaySystem::Wayland, false, userPlugin ? userPlugin : ""));
     backend_ = std::make_unique<WaylandBackend>(std::move(wayland), [this](const std::string& why) {
       WriteToStandardError(executable_ + ": " + why + "\n");
       Halt(1);
@@ -98,11 +107,7 @@ void QtPlatform::StartDisplay(const DisplayArguments& arguments) {
     // Ladybug windows need X11 (XWayland serves); without a display Qt would
     // abort, so the program starts without one and says so when it has to
     // show something.
-    qputenv("QT_QPA_PLATFORM",
-            QtPluginFor(DisplaySystem::X11, monitorConnection.has_value(), "").c_str());
-    application_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
-    QApplication::setQuitOnLastWindowClosed(false);
-    timerWakeup_ = std::make_unique<TimerWakeup>();
+    StartQt(QtPluginFor(DisplaySystem::X11, monitorConnection.has_value(), ""));
     if (monitorConnection) backend_ = std::make_unique<X11Backend>(*monitorConnection);
   }
   if (backend_) {

@@ -66,6 +66,7 @@ class QtPlatform final : public Platform {
   // Chooses X11 or Wayland, tells Qt the matching plugin, starts Qt and the
   // backend.
   void StartDisplay(const DisplayArguments& arguments);
+  void StartQt(const std::string& plugin);
   bool Headless() const { return !backend_; }
 
   std::string firstArgument_;

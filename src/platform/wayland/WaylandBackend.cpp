@@ -101,11 +101,11 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
   QObject::connect(readNotifier_.get(), &QSocketNotifier::activated, [this] { Readable(); });
   writeNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
   writeNotifier_->setEnabled(false);
-  QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, [this] { Flush(); });
+  QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, [this] { Send(); });
   aboutToBlock_ =
       QObject::connect(QAbstractEventDispatcher::instance(),
                        &QAbstractEventDispatcher::aboutToBlock, [this] { BeforeWait(); });
-  Flush();
+  Send();
 }
 
 WaylandBackend::~WaylandBackend() {
@@ -133,6 +133,9 @@ std::unique_ptr<LayerSurface> WaylandBackend::MakeLayerSurface(const LayerSurfac
 }
 
 void WaylandBackend::Fail(const std::string& reason) {
+  // Ending the program flushes the backend, which must not fail again.
+  if (failed_) std::_Exit(1);
+  failed_ = true;
   onFatal_(reason);
   std::abort();  // onFatal_ ends the program; never go on without it
 }
@@ -153,7 +156,7 @@ void WaylandBackend::Readable() {
 void WaylandBackend::BeforeWait() {
   if (wl_display_dispatch_pending(globals_.display) < 0) CheckConnection();
   CommitChangedParents();
-  Flush();
+  Send();
 }
 
 void WaylandBackend::CommitChangedParents() {
@@ -162,6 +165,11 @@ void WaylandBackend::CommitChangedParents() {
 }
 
 void WaylandBackend::Flush() {
+  // The process ends next: whatever cannot be sent now is lost anyway.
+  if (!failed_) wl_display_flush(globals_.display);
+}
+
+void WaylandBackend::Send() {
   if (wl_display_flush(globals_.display) >= 0) {
     if (writeNotifier_) writeNotifier_->setEnabled(false);
     return;
@@ -286,7 +294,7 @@ void WaylandBackend::WatchInput(bool on) {
   for (auto& [surface, window] : windows_) window->InputWatchChanged();
   CommitChangedParents();
   if (!on) {
-    Flush();
+    Send();
     return;
   }
   // Run mode's start position is the one the compositor reports when the

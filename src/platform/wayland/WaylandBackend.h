@@ -68,6 +68,9 @@ class WaylandBackend final : public DisplayBackend {
   void Fail(const std::string& reason);
   void CheckConnection();
   void Readable();
+  // Sends what is buffered; when the socket is full, the rest goes once it
+  // can take more.
+  void Send();
   void BeforeWait();
   void CommitChangedParents();
   // Round trips until `done` holds or the time is up; false on time-out.
@@ -78,6 +81,7 @@ class WaylandBackend final : public DisplayBackend {
 
   std::unique_ptr<WaylandConnection> connection_;
   std::function<void(const std::string&)> onFatal_;
+  bool failed_ = false;
   WaylandGlobals globals_;
   std::optional<std::string> inputWatchFailure_;
   std::unique_ptr<WaylandInput> input_;
