@@ -33,7 +33,15 @@ class DialogSession:
                                         v["rect"]["y"] == 0 else None)(self._dialog_view()),
                                what="the dialog to move to the corner")
         wait_until(lambda: self._dialog_view()["focused"], what="the dialog to have the focus")
-        time.sleep(0.2)  # what it shows is painted
+        wait_until(self._painted, what="the dialog to be painted")
+        # sway gives the focus when the dialog maps; Qt takes a moment more
+        # to make it the active window that Enter and the Menu key go to.
+        time.sleep(0.5)
+
+    def _painted(self):
+        shot = self.sway.screenshot()
+        return shot.region(*self.rect) != \
+            shot.painted(self.rect, self.sway.background).region(*self.rect)
 
     def _dialog_view(self):
         if not self.program.running():
