@@ -88,7 +88,7 @@ void LayerSurface::Map() {
       ownBuffer_ = TransparentBuffer(globals_.shm, size);
       wl_surface_attach(surface_, ownBuffer_, 0, 0);
     }
-    wl_surface_damage_buffer(surface_, 0, 0, size.width, size.height);
+    wl_surface_damage(surface_, 0, 0, size.width, size.height);
     mappedSize_ = size;
   }
   wl_surface_commit(surface_);

@@ -7,6 +7,7 @@
 #include <QStyleHints>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "WaylandLadybugWindow.h"
