@@ -13,6 +13,7 @@ packages="
   libwayland-dev wayland-protocols libxkbcommon-dev qt6-wayland
   xvfb picom openbox i3-wm wmctrl xdotool x11-utils imagemagick xdg-utils strace xrestop
   dbus python3-dbus python3-gi mutter
+  sway grim xwayland x11-xserver-utils
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
 "
 missing=""
