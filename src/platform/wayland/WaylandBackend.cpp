@@ -65,21 +65,10 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
   WaylandInput::Callbacks callbacks;
   callbacks.originOf = [this](wl_surface* surface) { return OriginOf(surface); };
   callbacks.movedOver = [this](wl_surface* surface) {
-    if (WaylandLadybugWindow* window = WindowOf(surface)) {
-      window->PointerMovedOver();
-    } else if (watchSurface_ && surface == watchSurface_->Surface()) {
-      // The watch's surface covers the ladybugs: a move over one of them
-      // still reaches it, as it would without the watch.
-      for (auto& [ladybugSurface, ladybug] : windows_) {
-        if (ladybug->Shows(*input_->Pointer())) {
-          ladybug->PointerMovedOver();
-          break;
-        }
-      }
-    }
+    if (WaylandLadybugWindow* window = LadybugAt(surface)) window->PointerMovedOver();
   };
   callbacks.doubleClicked = [this](wl_surface* surface) {
-    if (WaylandLadybugWindow* window = WindowOf(surface)) window->DoubleClicked();
+    if (WaylandLadybugWindow* window = LadybugAt(surface)) window->DoubleClicked();
   };
   callbacks.doubleClickMilliseconds =
       static_cast<std::uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
@@ -251,6 +240,17 @@ wl_region* WaylandBackend::RegionOf(const AlphaMask& mask) {
 void WaylandBackend::Add(WaylandLadybugWindow& window) { windows_[window.Surface()] = &window; }
 
 void WaylandBackend::Remove(WaylandLadybugWindow& window) { windows_.erase(window.Surface()); }
+
+WaylandLadybugWindow* WaylandBackend::LadybugAt(wl_surface* surface) const {
+  if (WaylandLadybugWindow* window = WindowOf(surface)) return window;
+  // The watch's surface covers the ladybugs: the pointer over one of them
+  // still reaches it, as it would without the watch.
+  if (!watchSurface_ || surface != watchSurface_->Surface() || !input_->Pointer()) return nullptr;
+  for (const auto& [ladybugSurface, ladybug] : windows_) {
+    if (ladybug->Shows(*input_->Pointer())) return ladybug;
+  }
+  return nullptr;
+}
 
 WaylandLadybugWindow* WaylandBackend::WindowOf(wl_surface* surface) const {
   const auto found = windows_.find(surface);

@@ -77,6 +77,9 @@ class WaylandBackend final : public DisplayBackend {
   bool WaitFor(const std::function<bool()>& done, int milliseconds);
   std::optional<ScreenPoint> OriginOf(wl_surface* surface) const;
   WaylandLadybugWindow* WindowOf(wl_surface* surface) const;
+  // The ladybug the pointer is on when it is on `surface`: the ladybug's
+  // own, or the input watch's over the ladybug's drawn pixels.
+  WaylandLadybugWindow* LadybugAt(wl_surface* surface) const;
   std::unique_ptr<LayerSurface> MakeLayerSurface(const LayerSurface::Setup& setup);
 
   std::unique_ptr<WaylandConnection> connection_;
