@@ -1,7 +1,8 @@
 #!/bin/sh
-# Load figures of the Linux program (not a test): 99 ladybugs in run mode on
-# Xvfb with picom for a given time. Prints the CPU of dotwander, Xvfb and picom, the timer ticks
-# delivered against their nominal rate and dotwander's peak RSS.
+# Load figures of the Linux program (not a test): 99 ladybugs in run mode for
+# a given time on Xvfb with picom, then on a headless sway (native Wayland).
+# Prints the CPU of dotwander and of Xvfb and picom or sway, the timer ticks
+# delivered against their nominal rate, dotwander's peak RSS and the aims.
 #
 #   bench/load-linux.sh [seconds]        (default 30)
 #
@@ -14,7 +15,7 @@ exe="${DOTWANDER_EXE:-build/linux/dotwander}"
 if [ ! -x "$exe" ]; then
   ./scripts/install-deps.sh
   cmake --preset linux >/dev/null
-  cmake --build --preset linux --target dotwander x11_probe
+  cmake --build --preset linux --target dotwander x11_probe wayland_input
 fi
 tools="${DOTWANDER_E2E_TOOLS:-$(dirname "$exe")/tests/e2e-tools}"
 DOTWANDER_E2E_TOOLS="$tools" exec python3 bench/load_linux.py --seconds "$seconds" "$exe"

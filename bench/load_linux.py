@@ -1,6 +1,8 @@
 """Load figures of the Linux program: 99 ladybugs in run mode on Xvfb with
-picom. Prints CPU shares, timer ticks against their nominal rate and the
-peak resident memory. Started by load-linux.sh; not a test."""
+picom, then 99 on a headless sway (the native Wayland platform). Prints CPU
+shares, timer ticks against their nominal rate and the peak resident memory
+of each run, then the aims and whether each was met. Started by
+load-linux.sh; not a test."""
 
 import argparse
 import os
@@ -9,6 +11,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from waylandharness import Sway  # noqa: E402
 from x11harness import Desktop, wait_until  # noqa: E402
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -67,29 +70,43 @@ def run_dotwander(executable, seconds, warmup, size):
         return cpu, rss, read_tick_stats(stats_path), life
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("executable")
-    parser.add_argument("--seconds", type=float, default=30)
-    parser.add_argument("--warmup", type=float, default=3)
-    args = parser.parse_args()
-    size = (1280, 1024)
+def run_dotwander_on_sway(executable, seconds, warmup):
+    with Sway() as sway:
+        stats_path = os.path.join(sway.workdir, "ticks")
+        sway.write_settings(f"Flies={LADYBUGS}\nOnTop=1\n")
+        started = time.monotonic()
+        program = sway.start(executable, "/s", extra_env={"DOTWANDER_TICK_STATS": stats_path})
+        # The ladybugs cannot be counted from outside a Wayland client; they
+        # are all made before the first one is drawn.
+        wait_until(lambda: not sway.screenshot().is_plain(sway.background) or
+                   not program.running(), timeout=60, what="the ladybugs to show")
+        if not program.running():
+            raise SystemExit(f"dotwander ended on sway: {program.stderr()}")
+        time.sleep(warmup)
+        cpu = measure({"dotwander": program.pid, "sway": sway.sway_pid}, seconds)
+        rss = peak_rss_mib(program.pid)
+        program.send_signal(signal.SIGTERM)
+        code = program.wait_exit(timeout=30)
+        life = time.monotonic() - started
+        if code != 0:
+            raise SystemExit(f"dotwander ended with {code} on sway: {program.stderr()}")
+        if not os.path.exists(stats_path):
+            raise SystemExit("dotwander wrote no tick stats on sway")
+        return cpu, rss, read_tick_stats(stats_path), life
 
-    cpu, rss, ticks, life = run_dotwander(args.executable, args.seconds, args.warmup, size)
 
+def print_run(title, cpu, rss, ticks, life, seconds):
+    """Prints one run's figures; returns the share of walking ticks delivered."""
     walking_delivered = sum(ticks.get(b, (0, 0))[0] for b in ("20ms", "30ms"))
     walking_nominal = sum(ticks.get(b, (0, 0))[1] for b in ("20ms", "30ms"))
     all_delivered = sum(d for d, _ in ticks.values())
     all_nominal = sum(n for _, n in ticks.values())
-    ours = cpu["dotwander"] + cpu["Xvfb"] + cpu["picom"]
     walking_share = 100 * walking_delivered / walking_nominal if walking_nominal else 0.0
-
-    print(f"{LADYBUGS} ladybugs, {size[0]}x{size[1]}, measured over {args.seconds:.0f} s")
-    print(f"  CPU dotwander {cpu['dotwander']:6.1f} %   (target <= 10 % of one core)")
-    print(f"  CPU Xvfb      {cpu['Xvfb']:6.1f} %")
-    print(f"  CPU picom     {cpu['picom']:6.1f} %")
+    print(f"{title}: {LADYBUGS} ladybugs, measured over {seconds:.0f} s")
+    for name, share in cpu.items():
+        print(f"  CPU {name:<10}{share:6.1f} %")
     print(f"  ticks walking {walking_delivered} of {walking_nominal:.0f} nominal = "
-          f"{walking_share:.1f} %   (target >= 97 %)")
+          f"{walking_share:.1f} %")
     print(f"  ticks all     {all_delivered} of {all_nominal:.0f} nominal = "
           f"{100 * all_delivered / all_nominal if all_nominal else 0:.1f} % "
           "(pauses and the input watch included)")
@@ -98,12 +115,40 @@ def main():
         # core; the tick rate is taken over the program's whole life.
         per_tick = 1e6 * (cpu["dotwander"] / 100) / (all_delivered / life)
         print(f"  dotwander CPU per delivered tick {per_tick:.1f} us")
-    print(f"  peak RSS      {rss:6.1f} MiB (target < 40 MiB)")
-    print(f"  CPU dotwander+Xvfb+picom {ours:.1f} %")
+    print(f"  peak RSS      {rss:6.1f} MiB")
+    print(f"  CPU together  {sum(cpu.values()):.1f} %")
+    return walking_share
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("executable")
+    parser.add_argument("--seconds", type=float, default=30)
+    parser.add_argument("--warmup", type=float, default=3)
+    args = parser.parse_args()
+    size = (1280, 1024)
+
+    x11 = run_dotwander(args.executable, args.seconds, args.warmup, size)
+    x11_ticks = print_run(f"X11 (Xvfb {size[0]}x{size[1]}, picom)", *x11, args.seconds)
+    wayland = run_dotwander_on_sway(args.executable, args.seconds, args.warmup)
+    wayland_ticks = print_run("Wayland (headless sway 1280x1024)", *wayland, args.seconds)
+
+    x11_cpu, x11_rss = x11[0], x11[1]
+    wayland_cpu, wayland_rss = wayland[0], wayland[1]
+    x11_total = sum(x11_cpu.values())
+    wayland_total = sum(wayland_cpu.values())
+    print("Aims")
     verdicts = {
-        "dotwander CPU": cpu["dotwander"] <= 10,
-        "ticks": walking_share >= 97,
-        "peak RSS": rss < 40,
+        f"X11: dotwander CPU {x11_cpu['dotwander']:.1f} % <= 10 %": x11_cpu["dotwander"] <= 10,
+        f"X11: walking ticks {x11_ticks:.1f} % >= 97 %": x11_ticks >= 97,
+        f"X11: peak RSS {x11_rss:.1f} MiB < 40 MiB": x11_rss < 40,
+        f"Wayland: dotwander CPU {wayland_cpu['dotwander']:.1f} % <= 3 %":
+            wayland_cpu["dotwander"] <= 3,
+        f"Wayland: sway CPU {wayland_cpu['sway']:.1f} % <= 12 %": wayland_cpu["sway"] <= 12,
+        f"Wayland: dotwander+sway {wayland_total:.1f} % <= a third of "
+        f"dotwander+Xvfb+picom {x11_total:.1f} %": wayland_total <= x11_total / 3,
+        f"Wayland: walking ticks {wayland_ticks:.1f} % >= 97 %": wayland_ticks >= 97,
+        f"Wayland: peak RSS {wayland_rss:.1f} MiB < 40 MiB": wayland_rss < 40,
     }
     for name, ok in verdicts.items():
         print(f"  {'met   ' if ok else 'MISSED'} {name}")

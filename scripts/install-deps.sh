@@ -9,7 +9,9 @@ packages="
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libxcb1-dev libxcb-shape0-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-xfixes0-dev x11proto-dev
   libxcb-sync-dev libxcb-screensaver0-dev
+  libwayland-dev wayland-protocols libxkbcommon-dev qt6-wayland
   xvfb picom openbox xdotool x11-utils imagemagick xdg-utils strace xrestop
+  sway grim
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
 "
 missing=""

@@ -1,0 +1,658 @@
+"""Harness for end-to-end tests on a real Wayland compositor: a headless
+sway 1.7 (pixman renderer, one 1280x1024 output HEADLESS-1 over a solid
+background of a known colour, no bar, no borders).
+
+sway refuses to run as root, so it runs as nobody from a clean environment,
+with an XDG_RUNTIME_DIR of its own (mode 0700, owned by nobody). The clients
+(the program under test and the tools) run as root with the same
+XDG_RUNTIME_DIR and WAYLAND_DISPLAY: root passes the folder's and the
+socket's permissions by its capability to override them (CAP_DAC_OVERRIDE),
+so nothing has to be opened wider. They run without DISPLAY.
+
+Typical use:
+
+    from waylandharness import Sway
+
+    with Sway() as sway:
+        sway.write_settings("Flies=3\\n")
+        program = sway.start(DOTWANDER, "/s")
+        shot = sway.screenshot()
+        sway.input("key a")
+        assert program.wait_exit() == 0
+
+or, with one Sway for all cases of a class, SwayTestCase.
+
+What drives and what looks: `wayland_input` (a test tool keeping one
+virtual keyboard and one virtual pointer open for the whole session, so
+that no first press is lost and the seat has a pointer from the start),
+grim for screenshots, swaymsg for the window tree, and `input_recorder`, a
+native window that reports the keys and clicks it receives.
+
+Everything started here is stopped, and the temporary folder removed,
+however the test ends; every wait has a timeout.
+
+Environment read here (ctest sets both):
+    DOTWANDER_EXE         the program under test
+    DOTWANDER_E2E_TOOLS   folder of the test tools
+"""
+
+import glob
+import json
+import struct
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+from x11harness import (DEFAULT_TIMEOUT, Desktop, HarnessError, Program, composed_frames,
+                        tool_path, wait_until)
+
+NOBODY = 65534
+CURSOR_THEME = "dotwander-e2e-invisible"
+# The pointer images a client or sway may ask for by name: all invisible.
+CURSOR_NAMES = ("left_ptr", "default", "arrow", "top_left_arrow", "text", "xterm", "ibeam",
+                "pointer", "hand1", "hand2", "pointing_hand", "watch", "wait", "progress",
+                "left_ptr_watch", "crosshair", "cross", "grabbing", "grab", "openhand",
+                "closedhand", "not-allowed", "forbidden", "size_all", "fleur", "move",
+                "size_ver", "size_hor", "size_bdiag", "size_fdiag", "sb_v_double_arrow",
+                "sb_h_double_arrow", "split_v", "split_h", "whats_this", "help", "question_arrow")
+WIDTH, HEIGHT = 1280, 1024
+BACKGROUND = 0x3060A0
+OUTPUT = "HEADLESS-1"
+
+
+class Sway:
+    """A headless sway with a virtual keyboard and pointer on its seat."""
+
+    def __init__(self, xwayland=False):
+        self.width, self.height = WIDTH, HEIGHT
+        self.background = BACKGROUND
+        self._xwayland = xwayland
+        self._sway = None
+        self._input = None
+        self._programs = []
+        self.workdir = None
+        self.runtime = None
+        self.env = None
+
+    # --- life -------------------------------------------------------------
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def _start(self):
+        self.workdir = tempfile.mkdtemp(prefix="dotwander-wayland-")
+        # nobody must pass through the folder to reach its runtime folder.
+        os.chmod(self.workdir, 0o711)
+        self.runtime = os.path.join(self.workdir, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        os.chown(self.runtime, NOBODY, NOBODY)
+        self.config_home = os.path.join(self.workdir, "config")
+        os.makedirs(self.config_home)
+        cursor_path = _invisible_cursor_theme(self.workdir)
+        config = os.path.join(self.runtime, "sway.conf")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write(f"output {OUTPUT} mode {WIDTH}x{HEIGHT} position 0 0 "
+                    f"bg #{BACKGROUND:06x} solid_color\n"
+                    f"xwayland {'force' if self._xwayland else 'disable'}\n"
+                    "default_border none\n"
+                    "default_floating_border none\n"
+                    "focus_follows_mouse no\n"
+                    f"seat seat0 xcursor_theme {CURSOR_THEME} 24\n")
+        os.chown(config, NOBODY, NOBODY)
+        sway_env = {
+            "PATH": "/usr/local/bin:/usr/bin:/bin",
+            "HOME": self.runtime,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "WLR_BACKENDS": "headless",
+            "WLR_RENDERER": "pixman",
+            "WLR_LIBINPUT_NO_DEVICES": "1",
+            "WLR_HEADLESS_OUTPUTS": "1",
+            "LC_ALL": "C.UTF-8",
+        }
+        # sway draws the pointer into the output's image, so screenshots
+        # would show it: every pointer image is an invisible one.
+        cursor_env = {"XCURSOR_PATH": cursor_path, "XCURSOR_THEME": CURSOR_THEME,
+                      "XCURSOR_SIZE": "24"}
+        sway_env.update(cursor_env)
+        self._sway_log = open(os.path.join(self.workdir, "sway.log"), "wb")
+        self._sway = subprocess.Popen(
+            ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+             "sway", "-c", config],
+            env=sway_env, stdin=subprocess.DEVNULL, stdout=self._sway_log,
+            stderr=subprocess.STDOUT, start_new_session=True)
+        self.ipc_socket = wait_until(self._find_ipc_socket, what="sway's IPC socket")
+        wait_until(self._answers, what="swaymsg -t get_outputs to answer")
+        display = wait_until(self._find_wayland_socket, what="sway's Wayland socket")
+        self.env = dict(os.environ)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DOTWANDER_TICK_STATS",
+                     "SWAYSOCK", "I3SOCK", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP"):
+            self.env.pop(name, None)
+        self.env.update(cursor_env)
+        self.env.update(WAYLAND_DISPLAY=display, XDG_RUNTIME_DIR=self.runtime,
+                        XDG_CONFIG_HOME=self.config_home, HOME=self.workdir, LC_ALL="C.UTF-8")
+        self._start_input()
+        if self._xwayland:
+            self._open_xwayland_to_root()
+
+    def _open_xwayland_to_root(self):
+        """Finds sway's Xwayland display and lets root's X clients in (it
+        admits only sway's own user)."""
+        record = os.path.join(self.runtime, "x-display")
+        self.swaymsg("exec", f"echo $DISPLAY > {record}")
+        display = wait_until(lambda: os.path.exists(record) and
+                             open(record, encoding="ascii").read().strip(),
+                             what="sway's Xwayland display")
+        subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+                        "xhost", "+si:localuser:root"],
+                       env={"PATH": "/usr/bin:/bin", "DISPLAY": display,
+                            "XDG_RUNTIME_DIR": self.runtime, "HOME": self.runtime},
+                       stdin=subprocess.DEVNULL, capture_output=True, check=True,
+                       timeout=DEFAULT_TIMEOUT)
+        self.x_display = display
+
+    def _find_ipc_socket(self):
+        if self._sway.poll() is not None:
+            raise HarnessError(f"sway ended at start: {self.sway_log()}")
+        found = glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock"))
+        return found[0] if found else None
+
+    def _find_wayland_socket(self):
+        found = [os.path.basename(p) for p in glob.glob(os.path.join(self.runtime, "wayland-*"))
+                 if not p.endswith(".lock")]
+        return found[0] if found else None
+
+    def _answers(self):
+        if self._sway.poll() is not None:
+            raise HarnessError(f"sway ended at start: {self.sway_log()}")
+        probe = subprocess.run(["swaymsg", "-s", self.ipc_socket, "-t", "get_outputs"],
+                               stdin=subprocess.DEVNULL, capture_output=True, check=False)
+        return probe.returncode == 0
+
+    def sway_log(self):
+        try:
+            with open(os.path.join(self.workdir, "sway.log"), encoding="utf-8",
+                      errors="replace") as f:
+                return f.read()[-3000:]
+        except OSError:
+            return ""
+
+    @property
+    def sway_pid(self):
+        """sway's own process (setpriv executes it in place)."""
+        return self._sway.pid
+
+    def close(self):
+        for program in self._programs:
+            program.kill()
+        self._programs = []
+        if self._input is not None:
+            self._input.close()
+            self._input = None
+        if self._sway is not None:
+            _stop_group(self._sway)
+            self._sway = None
+            self._sway_log.close()
+        if self.runtime:
+            # Whatever sway started in a session of its own (Xwayland,
+            # swaybg) is known by the runtime folder in its environment.
+            _kill_processes_using(self.runtime)
+        if self.workdir:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+            self.workdir = None
+
+    # --- programs -----------------------------------------------------------
+    def start(self, *args, extra_env=None):
+        env = dict(self.env)
+        if extra_env:
+            env.update(extra_env)
+        program = Program(args, env, self.workdir)
+        self._programs.append(program)
+        return program
+
+    def run(self, args, check=True, timeout=DEFAULT_TIMEOUT, binary=False):
+        return subprocess.run([str(a) for a in args], env=self.env, check=check, timeout=timeout,
+                              stdin=subprocess.DEVNULL, capture_output=True, text=not binary)
+
+    def swaymsg(self, *args):
+        """swaymsg's JSON answer."""
+        out = self.run(["swaymsg", "-s", self.ipc_socket, "-r", *args]).stdout
+        return json.loads(out) if out.strip() else None
+
+    def views(self):
+        """The windows in sway's tree: dicts with name, app_id, pid, rect, focused."""
+        found = []
+
+        def walk(node):
+            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+                found.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+
+        walk(self.swaymsg("-t", "get_tree"))
+        return found
+
+    # --- settings (the same file as on X11) ---------------------------------
+    settings_path = Desktop.settings_path
+    remove_settings = Desktop.remove_settings
+    write_settings = Desktop.write_settings
+    read_settings = Desktop.read_settings
+    settings_values = Desktop.settings_values
+
+    # --- input ----------------------------------------------------------------
+    def _start_input(self):
+        self._input = _InputDevices(self.env, self.width, self.height)
+
+    def input(self, command):
+        """One command of wayland_input, e.g. "key a", "move 6 0", "moveto 10 10"."""
+        self._input.send(command)
+
+    def keys(self, *combos):
+        self.input("key " + " ".join(combos))
+
+    def pointer_to(self, x, y):
+        self.input(f"moveto {x} {y}")
+
+    def pointer_by(self, dx, dy):
+        self.input(f"move {dx} {dy}")
+
+    def click(self, button="left", times=1):
+        self.input(f"click {button} {times}")
+
+    # --- looking ------------------------------------------------------------------
+    def screenshot(self):
+        """The output as a Screenshot (grim, no cursor)."""
+        data = self.run(["grim", "-t", "ppm", "-o", OUTPUT, "-"], binary=True).stdout
+        return Screenshot.from_ppm(data)
+
+    def recorder(self, colour=None):
+        """A native window of one colour (the background's by default) that
+        records the keys and clicks it receives; sway tiles it over the
+        whole output and gives it the keyboard focus."""
+        recorder = InputRecorder(self, BACKGROUND if colour is None else colour)
+        self._programs.append(recorder.program)
+        return recorder
+
+
+class InputRecorder:
+    """input_recorder on the compositor; its lines are read as they come."""
+
+    def __init__(self, sway, colour):
+        env = {"QT_QPA_PLATFORM": "wayland", "QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"}
+        self.program = Program([tool_path("input_recorder"), f"{colour:06x}"],
+                               dict(sway.env, **env), sway.workdir)
+        self._sway = sway
+        wait_until(lambda: self._has_whole_output(), what="the recorder window to fill the output")
+        wait_until(lambda: "focus in" in self.lines(), what="the recorder window to have the focus")
+        # What it shows is painted once it has its final size.
+        wait_until(lambda: sway.screenshot().is_plain(colour), what="the recorder to be painted")
+
+    def _has_whole_output(self):
+        if not self.program.running():
+            raise HarnessError(f"input_recorder ended: {self.program.stderr()}")
+        return f"size {WIDTH} {HEIGHT}" in self.lines()
+
+    def lines(self):
+        return self.program.stdout().splitlines()
+
+    def keys(self):
+        """The keysyms (as ints) of the key presses received so far."""
+        return [int(line.split()[1], 16) for line in self.lines() if line.startswith("key ")]
+
+    def presses(self):
+        """The pointer presses received so far: (x, y, Qt button number)."""
+        return [tuple(int(v) for v in line.split()[1:4]) for line in self.lines()
+                if line.startswith("press ")]
+
+
+class _InputDevices:
+    """wayland_input, answered line by line."""
+
+    def __init__(self, env, width, height):
+        self._process = subprocess.Popen(
+            [tool_path("wayland_input"), str(width), str(height)], env=env,
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+            bufsize=1, start_new_session=True)
+        self._lock = threading.Lock()
+        self._expect("ready")
+
+    def _expect(self, what):
+        answer = _read_line(self._process, DEFAULT_TIMEOUT)
+        if answer != what:
+            raise HarnessError(f"wayland_input answered {answer!r} instead of {what!r}: "
+                               f"{self._stderr()}")
+
+    def _stderr(self):
+        if self._process.poll() is None:
+            return ""
+        return self._process.stderr.read()
+
+    def send(self, command):
+        with self._lock:
+            if self._process.poll() is not None:
+                raise HarnessError(f"wayland_input has ended: {self._stderr()}")
+            self._process.stdin.write(command + "\n")
+            self._process.stdin.flush()
+            self._expect("ok")
+
+    def close(self):
+        if self._process.poll() is None:
+            self._process.stdin.close()
+            try:
+                self._process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait(timeout=5)
+        for stream in (self._process.stdin, self._process.stdout, self._process.stderr):
+            if stream and not stream.closed:
+                stream.close()
+
+
+def _invisible_cursor_theme(workdir):
+    """Writes a cursor theme whose every image is one transparent pixel and
+    returns the folder to put on XCURSOR_PATH."""
+    icons = os.path.join(workdir, "icons")
+    cursors = os.path.join(icons, CURSOR_THEME, "cursors")
+    os.makedirs(cursors)
+    for folder in (icons, os.path.dirname(cursors), cursors):
+        os.chmod(folder, 0o755)
+    image_type, size = 0xFFFD0002, 24
+    # Xcursor file: header, one table-of-contents entry, one 1x1 image.
+    header = struct.pack("<4sIII", b"Xcur", 16, 0x10000, 1)
+    toc = struct.pack("<III", image_type, size, 16 + 12)
+    image = struct.pack("<IIIIIIIII", 36, image_type, size, 1, 1, 1, 0, 0, 0) + \
+        struct.pack("<I", 0)
+    first = os.path.join(cursors, CURSOR_NAMES[0])
+    with open(first, "wb") as f:
+        f.write(header + toc + image)
+    os.chmod(first, 0o644)
+    for name in CURSOR_NAMES[1:]:
+        os.symlink(CURSOR_NAMES[0], os.path.join(cursors, name))
+    return icons
+
+
+def _read_line(process, timeout):
+    """A line of the process's output, or None after `timeout` seconds."""
+    result = []
+    reader = threading.Thread(target=lambda: result.append(process.stdout.readline()),
+                              daemon=True)
+    reader.start()
+    reader.join(timeout)
+    return result[0].strip() if result else None
+
+
+def _stop_group(process):
+    """Stops a process started in a session of its own, and its group."""
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        pass
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    if process.poll() is None:
+        process.wait(timeout=5)
+
+
+def _kill_processes_using(runtime):
+    """Kills every process whose environment names this runtime folder."""
+    needle = f"XDG_RUNTIME_DIR={runtime}".encode()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                environ = f.read().split(b"\0")
+        except OSError:
+            continue
+        if needle in environ:
+            try:
+                os.kill(int(entry), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+
+class SwayTestCase(unittest.TestCase):
+    """One Sway, self.sway, for all cases of a class; with fresh_settings
+    every case starts without a settings file."""
+
+    fresh_settings = False
+    xwayland = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls.sway = Sway(xwayland=cls.xwayland).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.sway.close()
+
+    def setUp(self):
+        if self.fresh_settings:
+            self.sway.remove_settings()
+
+
+# --- screenshots and ladybugs on them ----------------------------------------
+
+class Screenshot:
+    """An RGB image of the output."""
+
+    def __init__(self, width, height, rgb):
+        self.width = width
+        self.height = height
+        self.rgb = rgb
+
+    @classmethod
+    def from_ppm(cls, data):
+        # "P6\n<width> <height>\n<max>\n" then the pixels.
+        fields, at = [], 0
+        while len(fields) < 4:
+            while data[at:at + 1].isspace():
+                at += 1
+            end = at
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[at:end])
+            at = end
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise HarnessError("grim wrote no 8-bit PPM image")
+        width, height = int(fields[1]), int(fields[2])
+        return cls(width, height, data[at + 1:at + 1 + width * height * 3])
+
+    def pixel(self, x, y):
+        at = (y * self.width + x) * 3
+        return tuple(self.rgb[at:at + 3])
+
+    def region(self, x, y, width, height):
+        """The RGB bytes of a rectangle (which must lie inside the image)."""
+        rows = []
+        for row in range(y, y + height):
+            at = (row * self.width + x) * 3
+            rows.append(self.rgb[at:at + width * 3])
+        return b"".join(rows)
+
+    def painted(self, rect, colour):
+        """A copy with the rectangle (x, y, width, height) filled with `colour`."""
+        x, y, width, height = rect
+        x0, y0 = max(0, x), max(0, y)
+        x1, y1 = min(self.width, x + width), min(self.height, y + height)
+        rgb = bytearray(self.rgb)
+        fill = _rgb_bytes(colour) * max(0, x1 - x0)
+        for row in range(y0, y1):
+            at = (row * self.width + x0) * 3
+            rgb[at:at + len(fill)] = fill
+        return Screenshot(self.width, self.height, bytes(rgb))
+
+    def is_plain(self, colour):
+        return self.rgb == _rgb_bytes(colour) * (self.width * self.height)
+
+    def differing_boxes(self, colour):
+        """Bounding boxes (x, y, width, height) of the groups of pixels that
+        differ from `colour`, 8-connected, largest first."""
+        plain = _rgb_bytes(colour)
+        width = self.width
+        differing = set()
+        row_plain = plain * width
+        for y in range(self.height):
+            row = self.rgb[y * width * 3:(y + 1) * width * 3]
+            if row == row_plain:
+                continue
+            for x in range(width):
+                if row[x * 3:x * 3 + 3] != plain:
+                    differing.add((x, y))
+        boxes = []
+        while differing:
+            stack = [differing.pop()]
+            x0 = x1 = stack[0][0]
+            y0 = y1 = stack[0][1]
+            while stack:
+                x, y = stack.pop()
+                x0, x1, y0, y1 = min(x0, x), max(x1, x), min(y0, y), max(y1, y)
+                for dx in (-1, 0, 1):
+                    for dy in (-1, 0, 1):
+                        neighbour = (x + dx, y + dy)
+                        if neighbour in differing:
+                            differing.remove(neighbour)
+                            stack.append(neighbour)
+            boxes.append((x0, y0, x1 - x0 + 1, y1 - y0 + 1))
+        boxes.sort(key=lambda b: -b[2] * b[3])
+        return boxes
+
+
+def _rgb_bytes(colour):
+    return bytes(((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF))
+
+
+def _div255(value):
+    # pixman's rounding division by 255, as sway's pixman renderer blends.
+    value += 0x80
+    return (value + (value >> 8)) >> 8
+
+
+class LadybugFinder:
+    """Finds ladybugs on screenshots by their exact pixels: every frame image
+    the core composes, drawn with per-pixel alpha over the background."""
+
+    def __init__(self, background=BACKGROUND):
+        self.background = background
+        self._by_box_size = {}
+        self.frames = composed_frames()
+        back = ((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF)
+        for frame in self.frames:
+            expected = bytearray(frame.width * frame.height * 3)
+            px = frame.pixels  # premultiplied blue, green, red, alpha
+            for i in range(frame.width * frame.height):
+                inverse = 255 - px[i * 4 + 3]
+                for c in range(3):  # red, green, blue
+                    expected[i * 3 + c] = min(255, px[i * 4 + 2 - c] + _div255(back[c] * inverse))
+            shown = Screenshot(frame.width, frame.height, bytes(expected))
+            # Found by its largest group of pixels; the rest (a detached
+            # antenna tip, say) is checked with the whole frame.
+            box = shown.differing_boxes(background)[0]
+            self._by_box_size.setdefault(box[2:], []).append((frame, box[:2], shown.rgb))
+
+    def find(self, screenshot):
+        """(ladybugs, strangers): each ladybug (x, y, frame) whose window's
+        top-left corner is at x, y and whose pixels are exactly the frame's
+        over the background; strangers are boxes of other differing pixels
+        (ladybugs overlapping each other, or anything else)."""
+        ladybugs, strangers = [], []
+        for box in screenshot.differing_boxes(self.background):
+            if any(_inside(box, (x, y, f.width, f.height)) for x, y, f in ladybugs):
+                continue
+            match = self._match(screenshot, box)
+            if match:
+                ladybugs.append(match)
+            else:
+                strangers.append(box)
+        strangers = [box for box in strangers
+                     if not any(_inside(box, (x, y, f.width, f.height)) for x, y, f in ladybugs)]
+        return ladybugs, strangers
+
+    def _match(self, screenshot, box):
+        x, y, width, height = box
+        for frame, (left, top), rgb in self._by_box_size.get((width, height), []):
+            fx, fy = x - left, y - top
+            if fx < 0 or fy < 0 or fx + frame.width > screenshot.width or \
+                    fy + frame.height > screenshot.height:
+                continue
+            if screenshot.region(fx, fy, frame.width, frame.height) == rgb:
+                return fx, fy, frame
+        return None
+
+
+def _inside(box, rect):
+    return rect[0] <= box[0] and rect[1] <= box[1] and \
+        box[0] + box[2] <= rect[0] + rect[2] and box[1] + box[3] <= rect[1] + rect[3]
+
+
+_FINDER = []
+
+
+def ladybug_finder():
+    """One LadybugFinder for the process (composing its frames takes seconds)."""
+    if not _FINDER:
+        _FINDER.append(LadybugFinder())
+    return _FINDER[0]
+
+
+def require_wayland_platform():
+    """Skips the calling suite when the program under test has no Wayland
+    platform (its --help names no --platform choice)."""
+    from x11harness import program_path
+    result = subprocess.run([program_path(), "--help"], capture_output=True, text=True,
+                            timeout=DEFAULT_TIMEOUT, stdin=subprocess.DEVNULL, check=False)
+    if "--platform" not in result.stdout + result.stderr:
+        raise unittest.SkipTest("this build of the program has no Wayland platform")
+
+
+def wait_for_ladybugs(sway, count, timeout=20.0, ignore=None):
+    """Waits for a screenshot showing exactly `count` ladybugs apart from
+    each other and nothing else (outside the rectangle `ignore`); returns
+    them as (x, y, frame)."""
+    finder = ladybug_finder()
+    seen = []
+
+    def look():
+        shot = sway.screenshot()
+        if ignore:
+            shot = shot.painted(ignore, sway.background)
+        ladybugs, strangers = finder.find(shot)
+        seen[:] = [len(ladybugs), strangers[:3]]
+        return ladybugs if len(ladybugs) == count and not strangers else None
+
+    try:
+        return wait_until(look, timeout=timeout, interval=0.1, what=f"{count} ladybugs")
+    except HarnessError as error:
+        raise HarnessError(f"{error}; last seen {seen[0]} ladybugs and other "
+                           f"pixels in {seen[1]}") from None
+
+
+def opaque_point(frame):
+    """A fully opaque pixel of the frame near its middle, as (x, y) inside it."""
+    middle_x, middle_y = frame.width // 2, frame.height // 2
+    best = None
+    for y in range(frame.height):
+        for x in range(frame.width):
+            if frame.pixels[(y * frame.width + x) * 4 + 3] == 255:
+                distance = (x - middle_x) ** 2 + (y - middle_y) ** 2
+                if best is None or distance < best[0]:
+                    best = (distance, x, y)
+    return best[1], best[2]
