@@ -114,34 +114,31 @@ TEST_F(IdleWatcherTest, FailuresEndTheWatcherWithAMessage) {
 TEST_F(IdleWatcherTest, WhatStopsItBeforeItWatches) {
   struct Case {
     const char* what;
-    SessionLockOutcome lock;
-    std::optional<std::string> connectFailure;
+    SessionLockOutcome::Kind lock;
+    const char* lockDetail;
+    const char* connectFailure;  // none when null
     const char* message;
     Calls calls;
   };
+  using Lock = SessionLockOutcome::Kind;
   const Case cases[] = {
       {"another watcher",
-       {SessionLockOutcome::Kind::HeldByAnother, "/run/user/1000/dotwander-idle-x11-0.lock"},
-       std::nullopt,
+       Lock::HeldByAnother,
+       "/run/user/1000/dotwander-idle-x11-0.lock",
+       nullptr,
        "dotwander: an idle watcher already runs in this session (lock "
        "/run/user/1000/dotwander-idle-x11-0.lock)\n",
        {"lock"}},
-      {"no lock",
-       {SessionLockOutcome::Kind::Failed, "XDG_RUNTIME_DIR is not set"},
-       std::nullopt,
-       "dotwander: XDG_RUNTIME_DIR is not set\n",
-       Calls{"lock"}},
-      {"no display",
-       {SessionLockOutcome::Kind::Taken, "lock"},
-       "Cannot open an X display: DISPLAY is not set",
-       "dotwander: Cannot open an X display: DISPLAY is not set\n",
-       {"lock", "connect"}},
+      {"no lock", Lock::Failed, "XDG_RUNTIME_DIR is not set", nullptr,
+       "dotwander: XDG_RUNTIME_DIR is not set\n", Calls{"lock"}},
+      {"no display", Lock::Taken, "lock", "Cannot open an X display: DISPLAY is not set",
+       "dotwander: Cannot open an X display: DISPLAY is not set\n", Calls{"lock", "connect"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     system = FakeIdleSystem();
-    system.lock = c.lock;
-    system.connectFailure = c.connectFailure;
+    system.lock = {c.lock, c.lockDetail};
+    if (c.connectFailure) system.connectFailure = c.connectFailure;
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(system.standardError, c.message);
     EXPECT_EQ(system.calls, c.calls);

@@ -17,7 +17,7 @@ FLY = "^frmPngFly[0-9]+$"
 IDLE_SECONDS = 3.0  # --idle 0.05
 # Starting run mode (Qt, the sprites, the windows) takes its time; a
 # loaded machine takes more.
-LATEST = IDLE_SECONDS + 5.0
+LATEST = IDLE_SECONDS + 10.0
 ENTRY = os.path.join(os.path.dirname(__file__), "..", "..", "packaging", "idle",
                      "dotwander-idle.desktop")
 
@@ -160,6 +160,15 @@ class IdleWatcher(DesktopTestCase):
                 self.assertEqual(self.flies(), [])
                 self.assertEqual(self.desk.settings_values(),
                                  {"Flies": "2", "Startup": "0", "OnTop": "1"})
+
+    def test_run_mode_ends_in_order_when_the_watcher_is_killed(self):
+        self.desk.write_settings("Flies=2\nStartup=0\n")
+        watcher = self.watch()
+        self.desk.wait_for_windows(FLY, 2, timeout=LATEST)
+        watcher.kill()
+        self.watchers.remove(watcher)
+        wait_until(lambda: self.desk.search(FLY) == [], what="the ladybugs to go")
+        self.assertEqual(self.desk.settings_values(), {"Flies": "2", "Startup": "0", "OnTop": "1"})
 
     def test_one_watcher_per_session(self):
         first = self.watch()

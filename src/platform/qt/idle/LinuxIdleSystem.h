@@ -1,6 +1,8 @@
 // The idle system of Linux desktops: the desktop's idle source, the
 // session lock, run mode's process, termination signals and the autostart
-// entry, woken by poll() and nothing else while the user works.
+// entry, woken by poll() and nothing else while the user works. Only
+// Connect() and the session's name know the source is the X server's; a
+// Wayland compositor's idle notifications come in as another IdleSource.
 #pragma once
 
 #include <cstdint>
