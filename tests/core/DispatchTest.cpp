@@ -46,6 +46,7 @@ TEST(Dispatch, PrintedTexts) {
   const std::string usage = UsageText();
   EXPECT_NE(usage.find("/s"), std::string::npos);
   EXPECT_NE(usage.find("/c"), std::string::npos);
+  EXPECT_NE(usage.find("--platform=x11|wayland"), std::string::npos);
   EXPECT_EQ(usage.back(), '\n');
 }
 

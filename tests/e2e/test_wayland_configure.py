@@ -9,7 +9,7 @@ import time
 import unittest
 
 from waylandharness import (SwayTestCase, ladybug_finder, opaque_point, require_wayland_platform,
-                            wait_for_ladybugs)
+                            transparent_point, wait_for_ladybugs)
 from x11harness import program_path, wait_until
 
 DIALOG_TITLE = "Dotwander 1.0"
@@ -33,7 +33,15 @@ class DialogSession:
                                         v["rect"]["y"] == 0 else None)(self._dialog_view()),
                                what="the dialog to move to the corner")
         wait_until(lambda: self._dialog_view()["focused"], what="the dialog to have the focus")
-        time.sleep(0.2)  # what it shows is painted
+        wait_until(self._painted, what="the dialog to be painted")
+        # sway gives the focus when the dialog maps; Qt takes a moment more
+        # to make it the active window that Enter and the Menu key go to.
+        time.sleep(0.5)
+
+    def _painted(self):
+        shot = self.sway.screenshot()
+        return shot.region(*self.rect) != \
+            shot.painted(self.rect, self.sway.background).region(*self.rect)
 
     def _dialog_view(self):
         if not self.program.running():
@@ -118,6 +126,7 @@ class Dialog(SwayTestCase):
         for _ in range(10):
             x, y, frame = wait_for_ladybugs(self.sway, 1, ignore=session.rect)[0]
             inside = opaque_point(frame)
+            clear = transparent_point(frame)
             on_it = (x + inside[0], y + inside[1])
             # A ladybug under the pointer stands still: the pointer goes
             # there, and the click follows once it is seen still there.
@@ -132,11 +141,12 @@ class Dialog(SwayTestCase):
         self.sway.click("left")
         self.assertTrue(session.program.stays_running(0.5))
         self.assertEqual(recorder.presses()[before:], [], "a click on the ladybug went through")
-        # Beside it: left of its frame, on the window below.
-        beside = (max(0, x - 12), y + frame.height // 2)
-        if beside[0] < session.rect[0] + session.rect[2] and beside[1] < session.rect[3]:
-            beside = (x + frame.width + 12, beside[1])
+        # Beside its body but inside its frame's rectangle, where the frame
+        # is transparent: the ladybug, still standing, takes no click there.
+        beside = (x + clear[0], y + clear[1])
         self.sway.pointer_to(*beside)
+        shown = self.finder.find(session.outside_dialog())[0]
+        self.assertEqual([(bx, by) for bx, by, _ in shown], [(x, y)], "the ladybug walked on")
         self.sway.click("left")
         wait_until(lambda: recorder.presses()[before:] == [(*beside, 1)],
                    what=f"the window below to receive the click at {beside}")

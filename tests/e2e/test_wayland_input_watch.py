@@ -64,7 +64,7 @@ class InputWatch(SwayTestCase):
         x, y = START_POINTER
         for dx, dy in ((5, 0), (-5, 5), (0, -5), (5, 5), (-5, -5)):
             self.sway.pointer_to(x + dx, y + dy)
-        self.sway.pointer_by(5, 5)  # back to +5, +5 by a relative move
+        self.sway.pointer_by(10, 10)  # to +5, +5 by a relative move
         self.assertTrue(program.stays_running(1.5), "a move of 5 pixels ended run mode")
         self.sway.pointer_by(1, 0)  # now 6 to the right of the start
         self.assert_ended_and_saved(program)

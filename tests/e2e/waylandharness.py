@@ -129,8 +129,9 @@ class Sway:
         sway_env.update(cursor_env)
         self._sway_log = open(os.path.join(self.workdir, "sway.log"), "wb")
         self._sway = subprocess.Popen(
+            # sway ends with the test process, even one killed by a timeout.
             ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
-             "sway", "-c", config],
+             "--pdeathsig=TERM", "sway", "-c", config],
             env=sway_env, stdin=subprocess.DEVNULL, stdout=self._sway_log,
             stderr=subprocess.STDOUT, start_new_session=True)
         self.ipc_socket = wait_until(self._find_ipc_socket, what="sway's IPC socket")
@@ -153,7 +154,7 @@ class Sway:
         record = os.path.join(self.runtime, "x-display")
         self.swaymsg("exec", f"echo $DISPLAY > {record}")
         display = wait_until(lambda: os.path.exists(record) and
-                             open(record, encoding="ascii").read().strip(),
+                             _read_text(record).strip(),
                              what="sway's Xwayland display")
         subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
                         "xhost", "+si:localuser:root"],
@@ -281,9 +282,7 @@ class Sway:
         """A native window of one colour (the background's by default) that
         records the keys and clicks it receives; sway tiles it over the
         whole output and gives it the keyboard focus."""
-        recorder = InputRecorder(self, BACKGROUND if colour is None else colour)
-        self._programs.append(recorder.program)
-        return recorder
+        return InputRecorder(self, BACKGROUND if colour is None else colour)
 
 
 class InputRecorder:
@@ -291,9 +290,7 @@ class InputRecorder:
 
     def __init__(self, sway, colour):
         env = {"QT_QPA_PLATFORM": "wayland", "QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"}
-        self.program = Program([tool_path("input_recorder"), f"{colour:06x}"],
-                               dict(sway.env, **env), sway.workdir)
-        self._sway = sway
+        self.program = sway.start(tool_path("input_recorder"), f"{colour:06x}", extra_env=env)
         wait_until(lambda: self._has_whole_output(), what="the recorder window to fill the output")
         wait_until(lambda: "focus in" in self.lines(), what="the recorder window to have the focus")
         # What it shows is painted once it has its final size.
@@ -439,10 +436,8 @@ class SwayTestCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.sway = Sway(xwayland=cls.xwayland).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.sway.close()
+        # Also when a subclass's setUpClass fails after this.
+        cls.addClassCleanup(cls.sway.close)
 
     def setUp(self):
         if self.fresh_settings:
@@ -656,3 +651,19 @@ def opaque_point(frame):
                 if best is None or distance < best[0]:
                     best = (distance, x, y)
     return best[1], best[2]
+
+
+def _read_text(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def transparent_point(frame):
+    """A fully transparent pixel of the frame, inside its rectangle and at
+    least two pixels from any pixel that is not, as (x, y) inside it."""
+    alpha = lambda x, y: frame.pixels[(y * frame.width + x) * 4 + 3]
+    for y in range(2, frame.height - 2):
+        for x in range(2, frame.width - 2):
+            if all(alpha(x + dx, y + dy) == 0 for dx in range(-2, 3) for dy in range(-2, 3)):
+                return x, y
+    raise AssertionError(f"{frame} has no transparent spot")

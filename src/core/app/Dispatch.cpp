@@ -34,6 +34,9 @@ std::string UsageText() {
          "  --idle MINUTES          wait in the background and run the screen saver each time\n"
          "                          the desktop has been idle for MINUTES (a decimal number > 0)\n"
          "  --idle-autostart on|off start the idle watcher at every login, or no longer\n"
+         "  --platform=x11|wayland  Linux: the display system to use, before or after the\n"
+         "                          mode (by default Wayland where the compositor offers the\n"
+         "                          layer shell, X11 otherwise)\n"
          "  --help                  show this text\n"
          "  --version               show the version\n";
 }

@@ -64,4 +64,12 @@ void AlphaMask::ToRectangles(std::vector<xcb_rectangle_t>& rectangles) const {
   }
 }
 
+std::size_t AlphaMask::Hash() const {
+  // FNV-1a over the words: masks of one sprite set differ in many bits.
+  std::uint64_t hash = 14695981039346656037ull ^ static_cast<std::uint64_t>(width_) << 32 ^
+                       static_cast<std::uint64_t>(height_);
+  for (const std::uint64_t word : bits_) hash = (hash ^ word) * 1099511628211ull;
+  return static_cast<std::size_t>(hash);
+}
+
 }  // namespace dotwander

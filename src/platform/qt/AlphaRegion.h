@@ -23,6 +23,9 @@ class AlphaMask {
   // Replaces `rectangles` with the mask's region.
   void ToRectangles(std::vector<xcb_rectangle_t>& rectangles) const;
 
+  // For keeping masks in a hash table.
+  std::size_t Hash() const;
+
   friend bool operator==(const AlphaMask&, const AlphaMask&) = default;
 
  private:

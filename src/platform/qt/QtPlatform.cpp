@@ -13,13 +13,17 @@
 #include <filesystem>
 
 #include "DescriptorHeadroom.h"
+#include "DisplayChoice.h"
 #include "Error.h"
 #include "IniSettingsStore.h"
-#include "QtLadybugWindow.h"
 #include "QtMessages.h"
 #include "QtTimer.h"
 #include "SettingsDialogHandle.h"
 #include "TerminationSignals.h"
+#include "WaylandBackend.h"
+#include "WaylandConnection.h"
+#include "X11Backend.h"
+#include "X11Monitor.h"
 #include "dialog/UrlOpener.h"
 
 namespace dotwander {
@@ -32,9 +36,9 @@ std::string ExecutableName(const char* argv0) {
   return argv0 ? std::filesystem::path(argv0).filename().string() : "dotwander";
 }
 
-xcb_connection_t* QtConnection() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
 }
 
 }  // namespace
@@ -43,12 +47,15 @@ QtPlatform::QtPlatform(int argc, char** argv) {
   // First of all: from here on a termination signal ends the program in
   // order, however long Qt and the X server take to start.
   const auto signalFailure = termination_signals::Catch();
-  if (argc > 1 && argv[1]) firstArgument_ = argv[1];
+  // "--platform=" is the Linux program's own; the core sees the rest.
+  const DisplayArguments arguments = TakeDisplayArguments(argc, argv);
+  if (!arguments.rest.empty()) firstArgument_ = arguments.rest.front();
   executable_ = ExecutableName(argc > 0 ? argv[0] : nullptr);
   // A screen saver that cannot be ended must never start.
   if (signalFailure) EndBeforeStart("cannot catch termination signals: " + *signalFailure);
   if (const auto shortage = DescriptorShortage(termination_signals::ReadEnd()))
     EndBeforeStart(*shortage);
+  if (!arguments.error.empty()) EndBeforeStart(arguments.error, 2);
   KeepQtQuiet();
   static char programName[] = "dotwander";
   qtArgv_[0] = programName;
@@ -60,42 +67,62 @@ QtPlatform::QtPlatform(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   }
-  const auto monitorConnection = X11Monitor::Connect(displayError_);
-  // Ladybug windows need X11 (XWayland serves); without a display Qt would
-  // abort, so the program starts without one and says so when it has to
-  // show something.
-  qputenv("QT_QPA_PLATFORM", monitorConnection ? "xcb" : "offscreen");
-  application_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
-  QApplication::setQuitOnLastWindowClosed(false);
-  timerWakeup_ = std::make_unique<TimerWakeup>();
-
-  if (monitorConnection) {
-    monitor_ = std::make_unique<X11Monitor>(
-        *monitorConnection,
-        [this](bool composited) {
-          if (ladybugWindowHost_) ladybugWindowHost_->SetComposited(composited);
-        },
-        [this](ScreenPoint root) {
-          if (ladybugWindowHost_) ladybugWindowHost_->PointerMoved(root);
-        });
-    if (const auto failure = monitor_->InputWatchFailure()) EndBeforeStart(*failure);
-    const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
-    ladybugWindowHost_ = std::make_unique<LadybugWindowHost>(QtConnection(), monitor_->Composited(),
-                                                             ScreenPoint{origin.x(), origin.y()});
-    ladybugWindowHost_->PointerMoved(monitor_->PointerPosition());
-  }
+  StartDisplay(arguments);
   signalBridge_ = std::make_unique<SignalBridge>([this] { ForwardProgramEndRequest(); });
 }
 
-void QtPlatform::EndBeforeStart(const std::string& reason) {
+void QtPlatform::StartQt(const std::string& plugin) {
+  qputenv("QT_QPA_PLATFORM", plugin.c_str());
+  application_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
+  QApplication::setQuitOnLastWindowClosed(false);
+  timerWakeup_ = std::make_unique<TimerWakeup>();
+}
+
+void QtPlatform::StartDisplay(const DisplayArguments& arguments) {
+  WaylandOffer offer;
+  std::unique_ptr<WaylandConnection> wayland;
+  if (ShouldTryWayland(arguments.forced,
+                       EnvironmentSet("WAYLAND_DISPLAY") || EnvironmentSet("WAYLAND_SOCKET"))) {
+    wayland = WaylandConnection::Connect(offer);
+  }
+  const DisplayChoice choice = ChooseDisplaySystem(arguments.forced, offer);
+  if (!choice.error.empty()) {
+    // As without an X display: --help still works, and whatever needs the
+    // display says why it cannot have it.
+    displayError_ = choice.error;
+    StartQt("offscreen");
+    return;
+  }
+
+  if (choice.system == DisplaySystem::Wayland) {
+    const char* userPlugin = std::getenv("QT_QPA_PLATFORM");
+    StartQt(QtPluginFor(DisplaySystem::Wayland, false, userPlugin ? userPlugin : ""));
+    backend_ = std::make_unique<WaylandBackend>(std::move(wayland), [this](const std::string& why) {
+      WriteToStandardError(executable_ + ": " + why + "\n");
+      Halt(1);
+    });
+  } else {
+    wayland.reset();
+    const auto monitorConnection = X11Monitor::Connect(displayError_);
+    // Ladybug windows need X11 (XWayland serves); without a display Qt would
+    // abort, so the program starts without one and says so when it has to
+    // show something.
+    StartQt(QtPluginFor(DisplaySystem::X11, monitorConnection.has_value(), ""));
+    if (monitorConnection) backend_ = std::make_unique<X11Backend>(*monitorConnection);
+  }
+  if (backend_) {
+    if (const auto failure = backend_->InputWatchFailure()) EndBeforeStart(*failure);
+  }
+}
+
+void QtPlatform::EndBeforeStart(const std::string& reason, int exitCode) {
   WriteToStandardError(executable_ + ": " + reason + "\n");
-  _exit(1);
+  _exit(exitCode);
 }
 
 QtPlatform::~QtPlatform() {
   signalBridge_.reset();
-  ladybugWindowHost_.reset();
-  monitor_.reset();
+  backend_.reset();
   timerWakeup_.reset();
   application_.reset();
 }
@@ -142,7 +169,7 @@ void QtPlatform::ProcessPendingMessages() { QCoreApplication::processEvents(); }
 
 void QtPlatform::Halt(int exitCode) {
   std::fflush(nullptr);
-  if (!Headless()) xcb_flush(QtConnection());
+  if (!Headless()) backend_->Flush();
   _exit(exitCode);
 }
 
@@ -164,7 +191,7 @@ std::unique_ptr<PlatformTimer> QtPlatform::CreateTimer(std::function<void()> onT
 std::unique_ptr<LadybugWindow> QtPlatform::CreateLadybugWindow(const std::string& name,
                                                                LadybugWindowEvents& events) {
   if (Headless()) throw SystemError(displayError_);
-  return std::make_unique<QtLadybugWindow>(name, events, *ladybugWindowHost_, *monitor_);
+  return backend_->CreateLadybugWindow(name, events);
 }
 
 std::unique_ptr<SettingsDialog> QtPlatform::CreateSettingsDialog(SettingsDialogEvents& events) {
@@ -189,24 +216,27 @@ std::unique_ptr<SettingsStore> QtPlatform::OpenSettingsStore() {
 }
 
 PixelSize QtPlatform::PrimaryScreenSize() {
+  if (!Headless()) return backend_->ScreenSize();
   const QSize size = QGuiApplication::primaryScreen()->geometry().size();
   return {size.width(), size.height()};
 }
 
 PixelSize QtPlatform::WorkAreaSize() {
+  if (!Headless()) return backend_->WorkAreaSize();
   const QSize size = QGuiApplication::primaryScreen()->availableGeometry().size();
   return {size.width(), size.height()};
 }
 
 ScreenPoint QtPlatform::CursorPosition() {
-  if (Headless()) return {};
-  const ScreenPoint root = monitor_->PointerPosition();
-  const ScreenPoint origin = ladybugWindowHost_->PrimaryOrigin();
-  return {root.x - origin.x, root.y - origin.y};
+  return Headless() ? ScreenPoint{} : backend_->CursorPosition();
 }
 
 KeySnapshot QtPlatform::TakeKeySnapshot() {
-  return Headless() ? KeySnapshot() : monitor_->TakeKeySnapshot();
+  return Headless() ? KeySnapshot() : backend_->TakeKeySnapshot();
+}
+
+void QtPlatform::WatchInput(bool on) {
+  if (!Headless()) backend_->WatchInput(on);
 }
 
 std::uint32_t QtPlatform::TickCountMilliseconds() {

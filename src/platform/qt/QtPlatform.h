@@ -1,22 +1,23 @@
 // The Linux platform: Qt 6 for the message loop, timers, message boxes and
-// the settings dialog; X11 (xcb) for the ladybug windows and for watching
-// keys, the pointer and the compositing manager.
+// the settings dialog; a display backend chosen at start, X11 (xcb) or
+// native Wayland, for the ladybug windows and for watching keys and the
+// pointer.
 #pragma once
 
 #include <QApplication>
 #include <memory>
 #include <string>
 
-#include "LadybugWindowHost.h"
+#include "DisplayBackend.h"
 #include "QtTimer.h"
 #include "SignalBridge.h"
 #include "TickStats.h"
-#include "X11Monitor.h"
 #include "platform.h"
 
 namespace dotwander {
 
 class SettingsDialogHandle;
+struct DisplayArguments;
 
 class QtPlatform final : public Platform {
  public:
@@ -48,6 +49,7 @@ class QtPlatform final : public Platform {
   PixelSize WorkAreaSize() override;
   ScreenPoint CursorPosition() override;
   KeySnapshot TakeKeySnapshot() override;
+  void WatchInput(bool on) override;
   std::uint32_t TickCountMilliseconds() override;
   void OpenUrl(const std::string& url) override;
 
@@ -60,8 +62,12 @@ class QtPlatform final : public Platform {
   void ForwardProgramEndRequest();
   // Says why on standard error and ends with exit code 1, before anything
   // is shown or saved.
-  [[noreturn]] void EndBeforeStart(const std::string& reason);
-  bool Headless() const { return !monitor_; }
+  [[noreturn]] void EndBeforeStart(const std::string& reason, int exitCode = 1);
+  // Chooses X11 or Wayland, tells Qt the matching plugin, starts Qt and the
+  // backend.
+  void StartDisplay(const DisplayArguments& arguments);
+  void StartQt(const std::string& plugin);
+  bool Headless() const { return !backend_; }
 
   std::string firstArgument_;
   std::string executable_;
@@ -74,8 +80,8 @@ class QtPlatform final : public Platform {
   std::unique_ptr<TickStats> tickStats_;
   std::unique_ptr<QApplication> application_;
   std::unique_ptr<TimerWakeup> timerWakeup_;
-  std::unique_ptr<X11Monitor> monitor_;  // none when no X display could be opened
-  std::unique_ptr<LadybugWindowHost> ladybugWindowHost_;
+  // None when no X display could be opened (X11 chosen).
+  std::unique_ptr<DisplayBackend> backend_;
   std::unique_ptr<SignalBridge> signalBridge_;
 
   SettingsDialogHandle* dialog_ = nullptr;
