@@ -13,7 +13,7 @@ packages="
   plasma-wayland-protocols libsystemd-dev
   xvfb picom openbox xdotool x11-utils imagemagick xdg-utils strace xrestop
   sway grim xwayland x11-xserver-utils
-  weston dbus-daemon dbus-bin python3-dbus python3-gi
+  weston mutter dbus-daemon dbus-bin python3-dbus python3-gi
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
 "
 missing=""

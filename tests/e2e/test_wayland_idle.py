@@ -4,25 +4,32 @@ seat has been idle that long and never before, input through the virtual
 keyboard and pointer keeps it away, a native window holding an idle
 inhibitor (as a video player does) keeps it away until released, SIGTERM
 ends the watcher with exit code 0 and a second watcher of the same session
-exits 1. Run mode runs through sway's Xwayland here, so its start is seen as
-the run-mode process the watcher starts.
+exits 1. Run mode is the native Wayland platform's, ended by its own input
+watch; its start is seen as the run-mode process the watcher starts.
 
 On GNOME's Wayland session the compositor offers no idle protocol: there the
-watcher asks Mutter's idle monitor on the session bus. GNOME's compositor
-cannot run headless here, so a compositor without idle protocols (weston,
-headless) stands for it, a stand-in serves the idle monitor and the session
-manager on a private session bus, and run mode shows its ladybugs on Xvfb
-as it would through GNOME's Xwayland."""
+watcher asks Mutter's idle monitor on the session bus. GNOME's own
+compositor (mutter 43) runs headless here, on a private session bus with its
+Xwayland: its idle watch brings run mode's ladybugs on its Xwayland, and its
+testing hook ResetIdletime (input cannot be sent to it) keeps them away.
+What that cannot show (GNOME's session manager holding an idle inhibition,
+a bus without the monitor) is tested with a stand-in for both services on a
+private session bus, weston headless as a compositor without idle protocols
+and Xvfb for run mode."""
 
+import glob
 import os
+import re
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
-from waylandharness import SwayTestCase
-from x11harness import (DEFAULT_TIMEOUT, Desktop, HarnessError, program_path, tool_path,
-                        wait_until)
+from waylandharness import BACKGROUND, SwayTestCase
+from x11harness import (DEFAULT_TIMEOUT, Desktop, HarnessError, Program, program_path,
+                        tool_path, wait_until)
 
 IDLE_SECONDS = 3.0  # --idle 0.05
 EARLIEST = IDLE_SECONDS - 0.2
@@ -30,7 +37,7 @@ EARLIEST = IDLE_SECONDS - 0.2
 LATEST = IDLE_SECONDS + 5.0
 FLY = "^frmPngFly[0-9]+$"
 STANDIN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools",
-                       "gnome_idle_standin.py")
+                       "idle_monitor_stand_in.py")
 # Debian's interpreter, the one python3-dbus and python3-gi are built for
 # (the tests themselves may run under another).
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -138,37 +145,30 @@ class WatcherCase:
 
 
 class SwayIdleWatcher(WatcherCase, SwayTestCase):
-    xwayland = True  # run mode's ladybugs through Xwayland, for now
     fresh_settings = True
 
     def watch(self):
-        # One watcher per session: a case starts only when the last one's
-        # lock is gone, which it is when the process has ended.
-        watcher = self.sway.start(program_path(), "--idle", "0.05",
-                                  extra_env={"DISPLAY": self.sway.x_display})
+        watcher = self.sway.start(program_path(), "--idle", "0.05")
         self.watchers.append(watcher)
         return watcher
 
     def run_mode_started(self, watcher):
         return bool(run_mode_children(watcher))
 
-    def test_run_mode_starts_after_the_idle_time_and_input_keeps_it_away(self):
+    def ladybugs_shown(self):
+        return not self.sway.screenshot().is_plain(BACKGROUND)
+
+    def test_idle_starts_run_mode_input_ends_it_and_keeps_it_away(self):
         self.sway.write_settings("Flies=2\n")
         started = time.monotonic()
         watcher = self.watch()
         self.assert_run_mode_after(watcher, started)
-        # Its ladybugs are X11 windows in sway's tree; once they are there,
-        # SIGTERM ends run mode and the watcher.
-        wait_until(lambda: len([v for v in self.sway.views() if v.get("shell") == "xwayland"])
-                   >= 2, what="run mode's two ladybug windows")
-        watcher.send_signal(signal.SIGTERM)
-        self.assertEqual(watcher.wait_exit(), 0, watcher.stderr())
-        self.watchers.remove(watcher)
-
-        # Input every second (key and pointer by turns) for twice the idle
-        # time, then none.
-        started = time.monotonic()
-        watcher = self.watch()
+        wait_until(self.ladybugs_shown, what="the ladybugs on the output")
+        # Run mode's own input watch ends it; the watcher waits again, and
+        # input every second (key and pointer by turns) keeps it away.
+        self.sway.pointer_by(10, 0)
+        ended = time.monotonic()
+        wait_until(lambda: not self.run_mode_started(watcher), what="run mode to end")
         turns = iter(range(1000))
 
         def some_input():
@@ -178,8 +178,14 @@ class SwayIdleWatcher(WatcherCase, SwayTestCase):
                 self.sway.pointer_by(1, 0)
 
         last = self.assert_no_run_mode_for(watcher, 2 * IDLE_SECONDS, during=some_input)
-        self.assertGreater(last - started, IDLE_SECONDS)
+        self.assertGreater(last - ended, IDLE_SECONDS)
         self.assert_run_mode_after(watcher, last)
+        wait_until(self.ladybugs_shown, what="the ladybugs on the output again")
+        # SIGTERM while they walk: run mode saves and ends, then the watcher.
+        watcher.send_signal(signal.SIGTERM)
+        self.assertEqual(watcher.wait_exit(), 0, watcher.stderr())
+        self.watchers.remove(watcher)
+        self.assertIn("Flies=2", self.sway.read_settings())
 
     def test_an_idle_inhibitor_keeps_run_mode_away_until_released(self):
         inhibitor = LineTool([tool_path("idle_inhibitor")], self.sway.env, "inhibiting")
@@ -296,27 +302,6 @@ class GnomeIdleWatcher(WatcherCase, unittest.TestCase):
     def run_mode_started(self, watcher):
         return bool(self.desk.search(FLY, only_visible=True))
 
-    def test_the_idle_watch_brings_the_ladybugs_counted_from_the_start(self):
-        self.desk.write_settings("Flies=2\nOnTop=0\n")
-        # The monitor's idle time is already past the interval: the watch
-        # must still count from the watcher's start.
-        self.gnome.standin.send("input")
-        time.sleep(IDLE_SECONDS + 0.5)
-        started = time.monotonic()
-        watcher = self.watch()
-        self.assert_run_mode_after(watcher, started)
-        self.desk.wait_for_windows(FLY, 2)
-        watcher.send_signal(signal.SIGTERM)
-        self.assertEqual(watcher.wait_exit(), 0, watcher.stderr())
-        self.watchers.remove(watcher)
-        self.assertIn("Flies=2", self.desk.read_settings())
-
-    def test_input_keeps_them_away(self):
-        watcher = self.watch()
-        last = self.assert_no_run_mode_for(watcher, 2 * IDLE_SECONDS,
-                                           during=lambda: self.gnome.standin.send("input"))
-        self.assert_run_mode_after(watcher, last)
-
     def test_a_session_manager_idle_inhibitor_keeps_them_away_until_released(self):
         # As a video player asks GNOME (directly or through the portal).
         reply = self.gnome.dbus("--dest=org.gnome.SessionManager", "/org/gnome/SessionManager",
@@ -338,6 +323,145 @@ class GnomeIdleWatcher(WatcherCase, unittest.TestCase):
         self.assertEqual(watcher.wait_exit(), 1)
         self.assertIn("no idle notification", watcher.stderr())
         self.assertIn("org.gnome.Mutter.IdleMonitor", watcher.stderr())
+
+
+class HeadlessMutter:
+    """GNOME's compositor without a screen, its Wayland session on a private
+    session bus, with Xwayland."""
+
+    def __init__(self):
+        self.workdir = tempfile.mkdtemp(prefix="dotwander-mutter-")
+        self._processes = []
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self):
+        runtime = os.path.join(self.workdir, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.config_home = os.path.join(self.workdir, "config")
+        os.makedirs(self.config_home)
+        bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            text=True, start_new_session=True)
+        self._processes.append(bus)
+        address = bus.stdout.readline().strip()
+        if not address:
+            raise HarnessError("dbus-daemon gave no address")
+        self._log = os.path.join(self.workdir, "mutter.log")
+        wayland = "wayland-dotwander-idle"
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, XDG_RUNTIME_DIR=runtime,
+                   MUTTER_DEBUG_RESET_IDLETIME="1")
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"):
+            env.pop(name, None)
+        with open(self._log, "wb") as log:
+            self._processes.append(subprocess.Popen(
+                ["mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768",
+                 "--wayland-display", wayland],
+                env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                start_new_session=True))
+        display = wait_until(self._x_display, what="mutter's Xwayland display")
+        xauthority = wait_until(
+            lambda: (glob.glob(os.path.join(runtime, ".mutter-Xwaylandauth.*")) or [None])[0],
+            what="mutter's Xwayland authority file")
+        self.env = dict(os.environ, DISPLAY=display, XAUTHORITY=xauthority,
+                        WAYLAND_DISPLAY=wayland, XDG_SESSION_TYPE="wayland",
+                        XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS=address,
+                        XDG_CONFIG_HOME=self.config_home, HOME=self.workdir, LC_ALL="C.UTF-8")
+        for name in ("QT_QPA_PLATFORM", "DOTWANDER_TICK_STATS"):
+            self.env.pop(name, None)
+        wait_until(lambda: self.idle_monitor("GetIdletime").returncode == 0,
+                   what="mutter's idle monitor on the bus")
+
+    def _x_display(self):
+        if self._processes[-1].poll() is not None:
+            raise HarnessError("mutter ended: " + self.log())
+        match = re.search(r"Using public X11 display (:\d+)", self.log())
+        return match and match.group(1)
+
+    def log(self):
+        with open(self._log, encoding="utf-8", errors="replace") as f:
+            return f.read()[-2000:]
+
+    def idle_monitor(self, method):
+        return subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.gnome.Mutter.IdleMonitor",
+             "/org/gnome/Mutter/IdleMonitor/Core", f"org.gnome.Mutter.IdleMonitor.{method}"],
+            env=self.env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+            timeout=DEFAULT_TIMEOUT, check=False)
+
+    def ladybugs(self):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", FLY],
+                               env=self.env, capture_output=True, text=True, check=False)
+        return found.stdout.split()
+
+    def close(self):
+        for process in reversed(self._processes):
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait(timeout=5)
+            if process.stdout:
+                process.stdout.close()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+
+class MutterIdleWatcher(WatcherCase, unittest.TestCase):
+    """On GNOME's own compositor: its idle monitor over D-Bus."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.mutter = HeadlessMutter()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.mutter.close()
+
+    def tearDown(self):
+        super().tearDown()
+        wait_until(lambda: self.mutter.ladybugs() == [], what="every ladybug to go")
+
+    def watch(self):
+        watcher = Program([program_path(), "--idle", "0.05"], self.mutter.env,
+                          self.mutter.workdir)
+        self.watchers.append(watcher)
+        return watcher
+
+    def run_mode_started(self, watcher):
+        return bool(self.mutter.ladybugs())
+
+    def test_the_idle_watch_brings_the_ladybugs_one_idle_time_after_the_start(self):
+        settings = os.path.join(self.mutter.config_home, "DotwanderSaver.conf")
+        with open(settings, "w", encoding="utf-8") as f:
+            f.write("Flies=2\n")
+        # Mutter has been idle longer than the idle time already.
+        self.mutter.idle_monitor("ResetIdletime")
+        time.sleep(IDLE_SECONDS + 0.5)
+        started = time.monotonic()
+        watcher = self.watch()
+        self.assert_run_mode_after(watcher, started)
+        wait_until(lambda: len(self.mutter.ladybugs()) == 2, what="2 ladybugs on Xwayland")
+        watcher.send_signal(signal.SIGTERM)
+        self.assertEqual(watcher.wait_exit(), 0, watcher.stderr())
+        self.watchers.remove(watcher)
+        with open(settings, encoding="utf-8") as f:
+            self.assertIn("Flies=2", f.read())
+
+    def test_activity_every_second_keeps_them_away(self):
+        watcher = self.watch()
+        last = self.assert_no_run_mode_for(
+            watcher, 2 * IDLE_SECONDS,
+            during=lambda: self.assertEqual(self.mutter.idle_monitor("ResetIdletime").returncode,
+                                            0))
+        self.assert_run_mode_after(watcher, last)
 
 
 if __name__ == "__main__":

@@ -1,24 +1,28 @@
-"""A stand-in for the two GNOME session services the idle watcher asks on
-GNOME's Wayland session, for tests on a private session bus (GNOME's own
-compositor cannot run headless here):
+"""A stand-in for the GNOME session services that Dotwander asks on GNOME's
+Wayland session, for tests on a private session bus where GNOME cannot show
+what is tested (no session manager runs beside a headless mutter, and a
+test cannot choose which watch fires there):
 
 - org.gnome.Mutter.IdleMonitor on /org/gnome/Mutter/IdleMonitor/Core:
   GetIdletime, AddIdleWatch(t interval_ms) -> u, AddUserActiveWatch() -> u,
   RemoveWatch(u), ResetIdletime, signal WatchFired(u). An idle watch fires
-  once each time the idle time reaches its interval; a user-active watch
-  fires at the next input and is then gone, as Mutter's are.
+  each time the idle time reaches its interval; a user-active watch fires at
+  the next ResetIdletime and is then gone, as Mutter's are. The idle time is
+  the time since the stand-in started or since the last ResetIdletime.
 - org.gnome.SessionManager on /org/gnome/SessionManager: Inhibit(s app_id,
   u toplevel_xid, s reason, u flags) -> u cookie, Uninhibit(u),
   IsInhibited(u flags) -> b, as video players and the portal use them.
 
-The idle time is the time since the stand-in started or since the last
-"input" command. Commands come on stdin, one a line, each answered "ok":
-    input     user input now
-"ready" comes first, once both names are owned. Each call and each fired
-watch is logged on stderr.
-
-    python3 gnome_idle_standin.py      (DBUS_SESSION_BUS_ADDRESS names the bus)
-"""
+Run with Debian's python3 (python3-dbus, python3-gi) on the bus named by
+DBUS_SESSION_BUS_ADDRESS. Standard output, one line each:
+    ready                  both names are owned
+    added ID               a client asked AddUserActiveWatch and got ID
+    idle-added ID MS       a client asked AddIdleWatch(MS) and got ID
+    removed ID             a client asked RemoveWatch(ID)
+Standard input, one command a line:
+    fire ID                emits WatchFired(ID)
+The stand-in ends when its standard input closes. Every call is also
+logged on standard error."""
 
 import sys
 import time
@@ -34,8 +38,13 @@ SESSION_NAME = "org.gnome.SessionManager"
 SESSION_PATH = "/org/gnome/SessionManager"
 
 
+def tell(line):
+    sys.stdout.write(line + "\n")
+    sys.stdout.flush()
+
+
 def log(text):
-    print(f"standin: {text}", file=sys.stderr, flush=True)
+    print(f"stand-in: {text}", file=sys.stderr, flush=True)
 
 
 def now_ms():
@@ -46,71 +55,66 @@ class IdleMonitor(dbus.service.Object):
     def __init__(self, bus):
         super().__init__(bus, MONITOR_PATH)
         self.last_input = now_ms()
-        self.next_id = 1
-        self.idle_watches = {}    # id -> (interval, GLib source or None)
+        self.next_id = 40  # watch ids are greater than zero
+        self.idle_watches = {}  # id -> [interval, pending GLib source or None]
         self.active_watches = set()
 
-    def idletime(self):
-        return now_ms() - self.last_input
-
     def _arm(self, watch_id):
-        interval, _ = self.idle_watches[watch_id]
-        delay = max(0, self.last_input + interval - now_ms())
-        source = GLib.timeout_add(delay, self._fire_idle, watch_id)
-        self.idle_watches[watch_id] = (interval, source)
+        watch = self.idle_watches[watch_id]
+        delay = max(0, self.last_input + watch[0] - now_ms())
+        watch[1] = GLib.timeout_add(delay, self._fire_idle, watch_id)
 
     def _fire_idle(self, watch_id):
-        if watch_id in self.idle_watches:
-            interval, _ = self.idle_watches[watch_id]
-            self.idle_watches[watch_id] = (interval, None)  # again after the next input
-            log(f"WatchFired {watch_id} (idle {interval} ms)")
+        watch = self.idle_watches.get(watch_id)
+        if watch:
+            watch[1] = None  # again after the next input
+            log(f"WatchFired {watch_id} (idle {watch[0]} ms)")
             self.WatchFired(dbus.UInt32(watch_id))
         return False
 
-    def user_input(self):
-        self.last_input = now_ms()
-        for watch_id in sorted(self.active_watches):
-            log(f"WatchFired {watch_id} (user active)")
-            self.WatchFired(dbus.UInt32(watch_id))
-        self.active_watches.clear()
-        for watch_id, (_, source) in list(self.idle_watches.items()):
-            if source is not None:
-                GLib.source_remove(source)
-            self._arm(watch_id)
+    def _new_id(self):
+        self.next_id += 1
+        return self.next_id
 
     @dbus.service.method(MONITOR_NAME, in_signature="", out_signature="t")
     def GetIdletime(self):
-        return dbus.UInt64(self.idletime())
+        return dbus.UInt64(now_ms() - self.last_input)
 
     @dbus.service.method(MONITOR_NAME, in_signature="t", out_signature="u")
     def AddIdleWatch(self, interval):
-        watch_id = self.next_id
-        self.next_id += 1
-        self.idle_watches[watch_id] = (int(interval), None)
+        watch_id = self._new_id()
+        self.idle_watches[watch_id] = [int(interval), None]
         self._arm(watch_id)
-        log(f"AddIdleWatch {int(interval)} -> {watch_id}")
+        tell(f"idle-added {watch_id} {int(interval)}")
         return dbus.UInt32(watch_id)
 
     @dbus.service.method(MONITOR_NAME, in_signature="", out_signature="u")
     def AddUserActiveWatch(self):
-        watch_id = self.next_id
-        self.next_id += 1
+        watch_id = self._new_id()
         self.active_watches.add(watch_id)
-        log(f"AddUserActiveWatch -> {watch_id}")
+        tell(f"added {watch_id}")
         return dbus.UInt32(watch_id)
 
     @dbus.service.method(MONITOR_NAME, in_signature="u", out_signature="")
     def RemoveWatch(self, watch_id):
         watch_id = int(watch_id)
-        log(f"RemoveWatch {watch_id}")
         self.active_watches.discard(watch_id)
-        entry = self.idle_watches.pop(watch_id, None)
-        if entry and entry[1] is not None:
-            GLib.source_remove(entry[1])
+        watch = self.idle_watches.pop(watch_id, None)
+        if watch and watch[1] is not None:
+            GLib.source_remove(watch[1])
+        tell(f"removed {watch_id}")
 
     @dbus.service.method(MONITOR_NAME, in_signature="", out_signature="")
     def ResetIdletime(self):
-        self.user_input()
+        log("ResetIdletime")
+        self.last_input = now_ms()
+        for watch_id in sorted(self.active_watches):
+            self.WatchFired(dbus.UInt32(watch_id))
+        self.active_watches.clear()
+        for watch_id, watch in self.idle_watches.items():
+            if watch[1] is not None:
+                GLib.source_remove(watch[1])
+            self._arm(watch_id)
 
     @dbus.service.signal(MONITOR_NAME, signature="u")
     def WatchFired(self, watch_id):
@@ -148,25 +152,23 @@ def main():
     bus = dbus.SessionBus()
     monitor = IdleMonitor(bus)
     session = SessionManager(bus)
-    names = [dbus.service.BusName(MONITOR_NAME, bus), dbus.service.BusName(SESSION_NAME, bus)]
+    names = [dbus.service.BusName(MONITOR_NAME, bus, do_not_queue=True),
+             dbus.service.BusName(SESSION_NAME, bus, do_not_queue=True)]
     loop = GLib.MainLoop()
 
-    def on_stdin(channel, condition):
+    def command(channel, condition):
         line = channel.readline()
         if not line:
             loop.quit()
             return False
-        command = line.strip()
-        if command == "input":
-            monitor.user_input()
-            print("ok", flush=True)
-        else:
-            print(f"error unknown command {command!r}", flush=True)
+        words = line.split()
+        if len(words) == 2 and words[0] == "fire":
+            monitor.WatchFired(dbus.UInt32(int(words[1])))
         return True
 
     GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()),
-                      GLib.IO_IN | GLib.IO_HUP, on_stdin)
-    print("ready", flush=True)
+                      GLib.IO_IN | GLib.IO_HUP, command)
+    tell("ready")
     loop.run()
     del names, session
 
