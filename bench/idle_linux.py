@@ -86,7 +86,8 @@ def main():
     print(f"  exit code after SIGTERM {code}")
     before, after, cycle_peak, cycle_code = cycles(args.executable, args.cycles)
     print(f"after {args.cycles} screen-saver runs (--idle 0.05, a key ends each)")
-    print(f"  RSS          {before:.1f} MiB before, {after:.1f} MiB after, peak {cycle_peak:.1f} MiB")
+    print(f"  RSS          {before:.1f} MiB before, {after:.1f} MiB after, "
+          f"peak {cycle_peak:.1f} MiB")
     print(f"  exit code after SIGTERM {cycle_code}")
     verdicts = {"CPU": cpu < 0.1, "RSS": peak < 25 and cycle_peak < 25,
                 "exit codes": code == 0 and cycle_code == 0}
