@@ -7,7 +7,9 @@ with an XDG_RUNTIME_DIR of its own (mode 0700, owned by nobody). The clients
 (the program under test and the tools) run as root with the same
 XDG_RUNTIME_DIR and WAYLAND_DISPLAY: root passes the folder's and the
 socket's permissions by its capability to override them (CAP_DAC_OVERRIDE),
-so nothing has to be opened wider. They run without DISPLAY.
+so nothing has to be opened wider. They run without DISPLAY. With
+xwayland=True sway starts its Xwayland, opened to root's X clients, whose
+display is then `x_display`.
 
 Typical use:
 
@@ -38,14 +40,13 @@ Environment read here (ctest sets both):
 
 import glob
 import json
-import struct
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import threading
-import time
 import unittest
 
 from x11harness import (DEFAULT_TIMEOUT, Desktop, HarnessError, Program, composed_frames,
