@@ -30,9 +30,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 the desktop and the programs under it stay visible and usable. Run it as a\n\
 screen saver with dotwander /s, or show its settings with dotwander /c.")
 # The library packages come from the binary's own needs; the Qt platform
-# plugin that draws on X is loaded at run time, so dpkg-shlibdeps cannot
-# see it.
+# plugins that draw on X and on Wayland (the dialog there) are loaded at run
+# time, so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

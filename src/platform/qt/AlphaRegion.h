@@ -23,6 +23,10 @@ class AlphaMask {
   // Replaces `rectangles` with the mask's region.
   void ToRectangles(std::vector<xcb_rectangle_t>& rectangles) const;
 
+  // Whether the pixel is inside; false outside the frame.
+  bool Contains(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width_ && y < height_ && ((Row(y)[x / 64] >> (x % 64)) & 1);
+  }
   // For keeping masks in a hash table.
   std::size_t Hash() const;
 

@@ -65,7 +65,18 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
   WaylandInput::Callbacks callbacks;
   callbacks.originOf = [this](wl_surface* surface) { return OriginOf(surface); };
   callbacks.movedOver = [this](wl_surface* surface) {
-    if (WaylandLadybugWindow* window = WindowOf(surface)) window->PointerMovedOver();
+    if (WaylandLadybugWindow* window = WindowOf(surface)) {
+      window->PointerMovedOver();
+    } else if (watchSurface_ && surface == watchSurface_->Surface()) {
+      // The watch's surface covers the ladybugs: a move over one of them
+      // still reaches it, as it would without the watch.
+      for (auto& [ladybugSurface, ladybug] : windows_) {
+        if (ladybug->Shows(*input_->Pointer())) {
+          ladybug->PointerMovedOver();
+          break;
+        }
+      }
+    }
   };
   callbacks.doubleClicked = [this](wl_surface* surface) {
     if (WaylandLadybugWindow* window = WindowOf(surface)) window->DoubleClicked();

@@ -88,6 +88,10 @@ void WaylandLadybugWindow::SendInputRegion(bool force) {
   maskSent_ = true;
 }
 
+bool WaylandLadybugWindow::Shows(ScreenPoint point) const {
+  return subsurface_ && mask_.Contains(point.x - position_.x, point.y - position_.y);
+}
+
 void WaylandLadybugWindow::InputWatchChanged() {
   if (hidden_) return;
   SendInputRegion(true);

@@ -37,6 +37,8 @@ class WaylandLadybugWindow final : public LadybugWindow {
   // inside the Wayland dispatch, where a box's nested loop must not run).
   void PointerMovedOver();
   void DoubleClicked();
+  // Whether the ladybug shows a pixel at this point of the output.
+  bool Shows(ScreenPoint point) const;
   // The input watch began or ended: while it lasts the ladybug takes no
   // pointer input, so that the watch's surface hears every move.
   void InputWatchChanged();

@@ -57,6 +57,22 @@ TEST(AlphaRegion, RunsAcrossWordBoundaries) {
   EXPECT_EQ(Region({toTheEnd}, 1), (std::vector<std::vector<int>>{{56, 0, 8, 1}, {65, 0, 1, 1}}));
 }
 
+TEST(AlphaRegion, ContainsTheDrawnPixelsOnly) {
+  // 70 wide: the second word of a row counts as well as the first.
+  std::string row(70, '.');
+  row[1] = '#';
+  row[66] = '+';
+  const AlphaMask mask = Mask({row, std::string(70, '.')}, 1);
+  EXPECT_TRUE(mask.Contains(1, 0));
+  EXPECT_TRUE(mask.Contains(66, 0));
+  EXPECT_FALSE(mask.Contains(0, 0));
+  EXPECT_FALSE(mask.Contains(1, 1));
+  // Outside the frame, nothing is.
+  EXPECT_FALSE(mask.Contains(-1, 0));
+  EXPECT_FALSE(mask.Contains(70, 0));
+  EXPECT_FALSE(mask.Contains(1, 2));
+}
+
 TEST(AlphaRegion, MasksDifferOnlyWhenTheOutlineDoes) {
   EXPECT_EQ(Mask({"+#", "#."}, 128), Mask({".#", "#."}, 128));
   EXPECT_FALSE(Mask({"+#", "#."}, 1) == Mask({".#", "#."}, 1));
