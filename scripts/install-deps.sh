@@ -11,9 +11,10 @@ packages="
   libxcb1-dev libxcb-shape0-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-xfixes0-dev x11proto-dev
   libxcb-sync-dev libxcb-screensaver0-dev
   libwayland-dev wayland-protocols libxkbcommon-dev qt6-wayland
+  plasma-wayland-protocols libsystemd-dev
   xvfb picom openbox i3-wm wmctrl xdotool x11-utils imagemagick xdg-utils strace xrestop
-  dbus python3-dbus python3-gi mutter
   sway grim xwayland x11-xserver-utils
+  weston mutter dbus dbus-daemon dbus-bin python3-dbus python3-gi
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
 "
 missing=""

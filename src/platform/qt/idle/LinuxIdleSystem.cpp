@@ -12,8 +12,11 @@
 #include <string_view>
 
 #include "AutostartEntry.h"
+#include "IdleSourceChoice.h"
+#include "MutterIdleSource.h"
 #include "SessionLock.h"
 #include "TerminationSignals.h"
+#include "WaylandIdleSource.h"
 #include "X11IdleSource.h"
 
 namespace dotwander {
@@ -32,6 +35,16 @@ IdleEvent EventOf(IdleEvent::Kind kind) {
   return event;
 }
 
+// `name` with every character that is not plain in a file name replaced.
+std::string FileNamePart(std::string name) {
+  for (char& c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '-';
+    if (!plain) c = '_';
+  }
+  return name;
+}
+
 // The X display's name as a file-name part: "x11-NUMBER" for a local
 // display, "x11-HOST-NUMBER" for another, so that watchers of two displays of one user do not
 // exclude each other.
@@ -43,12 +56,11 @@ std::optional<std::string> X11SessionName() {
   if (host && *host) name += std::string(host) + "-";
   name += std::to_string(display);
   std::free(host);
-  for (char& c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '.' || c == '-';
-    if (!plain) c = '_';
-  }
-  return name;
+  return FileNamePart(name);
+}
+
+bool InWaylandSession() {
+  return IsWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
 }
 
 std::string ExecutablePath(const char* argv0) {
@@ -85,6 +97,12 @@ SessionLockOutcome LinuxIdleSystem::TakeSessionLock() {
     return {SessionLockOutcome::Kind::Failed,
             "cannot catch termination signals: " + *signalFailure_};
   }
+  // A Wayland session's lock is named after its compositor's socket, even
+  // where Xwayland gives it an X display too.
+  if (InWaylandSession()) {
+    return TakeSessionLockFile(
+        FileNamePart("wayland-" + std::string(std::getenv("WAYLAND_DISPLAY"))));
+  }
   const auto session = X11SessionName();
   if (!session) {
     const char* display = std::getenv("DISPLAY");
@@ -96,8 +114,51 @@ SessionLockOutcome LinuxIdleSystem::TakeSessionLock() {
 }
 
 std::optional<std::string> LinuxIdleSystem::Connect() {
+  IdleSessionFacts facts;
+  facts.waylandSession = InWaylandSession();
+  const char* display = std::getenv("DISPLAY");
+  facts.x11Display = display && *display;
+  std::unique_ptr<WaylandIdleSource> wayland;
+  std::unique_ptr<MutterIdleSource> mutter;
+  std::string mutterError;
+  if (facts.waylandSession) {
+    wayland = WaylandIdleSource::Connect();
+    facts.waylandConnected = wayland != nullptr;
+    if (wayland) {
+      facts.extIdleNotifier = wayland->OffersExtIdle();
+      facts.kdeIdle = wayland->OffersKdeIdle();
+      facts.waylandSeat = wayland->OffersSeat();
+    }
+    // Only asked where no protocol answers: the bus is GNOME's last resort.
+    if (!(facts.waylandSeat && (facts.extIdleNotifier || facts.kdeIdle))) {
+      mutter = MutterIdleSource::Connect(mutterError);
+      facts.mutterIdleMonitor = mutter != nullptr;
+    }
+  }
+  const IdleSourceChoice choice = ChooseIdleSource(facts);
   std::string error;
-  source_ = X11IdleSource::Connect(error);
+  switch (choice.kind) {
+    case IdleSourceKind::X11:
+      source_ = X11IdleSource::Connect(error);
+      break;
+    case IdleSourceKind::WaylandExtIdle:
+    case IdleSourceKind::WaylandKdeIdle:
+      source_ = std::move(wayland);
+      break;
+    case IdleSourceKind::MutterIdleMonitor:
+      source_ = std::move(mutter);
+      break;
+    case IdleSourceKind::None: {
+      std::string reason = choice.reason;
+      if (facts.waylandSession && !facts.waylandConnected) {
+        reason += " \"" + std::string(std::getenv("WAYLAND_DISPLAY")) + "\"";
+      }
+      if (!mutterError.empty() && !facts.mutterIdleMonitor && facts.waylandConnected) {
+        reason += " (" + mutterError + ")";
+      }
+      return reason;
+    }
+  }
   if (!source_) return error;
   return std::nullopt;
 }

@@ -1,0 +1,468 @@
+"""The idle watcher on Wayland. On a headless sway (its idle protocol,
+org_kde_kwin_idle): `--idle 0.05` (three seconds) starts run mode once the
+seat has been idle that long and never before, input through the virtual
+keyboard and pointer keeps it away, a native window holding an idle
+inhibitor (as a video player does) keeps it away until released, SIGTERM
+ends the watcher with exit code 0 and a second watcher of the same session
+exits 1. Run mode is the native Wayland platform's, ended by its own input
+watch; its start is seen as the run-mode process the watcher starts.
+
+On GNOME's Wayland session the compositor offers no idle protocol: there the
+watcher asks Mutter's idle monitor on the session bus. GNOME's own
+compositor (mutter 43) runs headless here, on a private session bus with its
+Xwayland: its idle watch brings run mode's ladybugs on its Xwayland, and its
+testing hook ResetIdletime (input cannot be sent to it) keeps them away.
+What that cannot show (GNOME's session manager holding an idle inhibition,
+a bus without the monitor) is tested with a stand-in for both services on a
+private session bus, weston headless as a compositor without idle protocols
+and Xvfb for run mode."""
+
+import glob
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from waylandharness import BACKGROUND, SwayTestCase
+from x11harness import (DEFAULT_TIMEOUT, Desktop, HarnessError, Program, program_path,
+                        tool_path, wait_until)
+
+IDLE_SECONDS = 3.0  # --idle 0.05
+EARLIEST = IDLE_SECONDS - 0.2
+# Starting run mode takes its time; a loaded machine takes more.
+LATEST = IDLE_SECONDS + 5.0
+FLY = "^frmPngFly[0-9]+$"
+STANDIN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools",
+                       "idle_monitor_stand_in.py")
+# Debian's interpreter, the one python3-dbus and python3-gi are built for
+# (the tests themselves may run under another).
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+
+def run_mode_children(watcher):
+    """The run-mode processes ("PROGRAM /s") the watcher has started."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", encoding="ascii", errors="replace") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                args = f.read().split(b"\0")
+        except (OSError, ValueError, IndexError):
+            continue
+        if parent == watcher.pid and b"/s" in args:
+            found.append(int(entry))
+    return found
+
+
+class LineTool:
+    """A test tool that answers commands on stdin line by line."""
+
+    def __init__(self, args, env, first):
+        self.process = subprocess.Popen(args, env=env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        text=True, bufsize=1, start_new_session=True)
+        self.expect(first)
+
+    def expect(self, what):
+        answer = self.process.stdout.readline().strip()
+        if answer != what:
+            if self.process.poll() is None:
+                self.process.kill()
+            error = self.process.stderr.read()
+            self.close()
+            raise HarnessError(f"{self.process.args} answered {answer!r} instead of {what!r}: "
+                               f"{error}")
+
+    def send(self, command, answer="ok"):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        self.expect(answer)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(timeout=5)
+        for stream in (self.process.stdout, self.process.stderr):
+            stream.close()
+
+
+class WatcherCase:
+    """What both kinds of session share: watchers ended in order after each
+    case, and the waits for run mode's start."""
+
+    def setUp(self):
+        super().setUp()
+        self.watchers = []
+
+    def tearDown(self):
+        for watcher in self.watchers:
+            watcher.send_signal(signal.SIGTERM)
+            watcher.wait_exit()
+        self.watchers = []
+        super().tearDown()
+
+    def run_mode_started(self, watcher):
+        raise NotImplementedError
+
+    def assert_run_mode_after(self, watcher, since, earliest=EARLIEST):
+        """Waits for run mode, which must not start before `earliest`
+        seconds after `since`."""
+        while not self.run_mode_started(watcher):
+            if not watcher.running():
+                raise HarnessError(f"the watcher ended: {watcher.stderr()}")
+            if time.monotonic() - since > LATEST + earliest - IDLE_SECONDS:
+                raise HarnessError(f"no run mode {time.monotonic() - since:.1f} s after the "
+                                   f"idle start: {watcher.stderr()}")
+            time.sleep(0.05)
+        self.assertGreaterEqual(time.monotonic() - since, earliest, "run mode came too early")
+
+    def assert_no_run_mode_for(self, watcher, seconds, during=None):
+        """Looks for `seconds`; `during` runs every second meanwhile. The
+        time of the last `during`, or of the end."""
+        end = time.monotonic() + seconds
+        last = None
+        next_during = time.monotonic()
+        while time.monotonic() < end:
+            if during and time.monotonic() >= next_during:
+                during()
+                last = time.monotonic()
+                next_during = last + 1.0
+            self.assertFalse(self.run_mode_started(watcher), "run mode started")
+            self.assertTrue(watcher.running(), watcher.stderr())
+            time.sleep(0.1)
+        return last if last is not None else time.monotonic()
+
+
+class SwayIdleWatcher(WatcherCase, SwayTestCase):
+    fresh_settings = True
+
+    def watch(self):
+        watcher = self.sway.start(program_path(), "--idle", "0.05")
+        self.watchers.append(watcher)
+        return watcher
+
+    def run_mode_started(self, watcher):
+        return bool(run_mode_children(watcher))
+
+    def ladybugs_shown(self):
+        return not self.sway.screenshot().is_plain(BACKGROUND)
+
+    def test_idle_starts_run_mode_input_ends_it_and_keeps_it_away(self):
+        self.sway.write_settings("Flies=2\n")
+        started = time.monotonic()
+        watcher = self.watch()
+        self.assert_run_mode_after(watcher, started)
+        wait_until(self.ladybugs_shown, what="the ladybugs on the output")
+        # Run mode's own input watch ends it; the watcher waits again, and
+        # input every second (key and pointer by turns) keeps it away.
+        self.sway.pointer_by(10, 0)
+        ended = time.monotonic()
+        wait_until(lambda: not self.run_mode_started(watcher), what="run mode to end")
+        turns = iter(range(1000))
+
+        def some_input():
+            if next(turns) % 2:
+                self.sway.keys("shift")
+            else:
+                self.sway.pointer_by(1, 0)
+
+        last = self.assert_no_run_mode_for(watcher, 2 * IDLE_SECONDS, during=some_input)
+        self.assertGreater(last - ended, IDLE_SECONDS)
+        self.assert_run_mode_after(watcher, last)
+        wait_until(self.ladybugs_shown, what="the ladybugs on the output again")
+        # SIGTERM while they walk: run mode saves and ends, then the watcher.
+        watcher.send_signal(signal.SIGTERM)
+        self.assertEqual(watcher.wait_exit(), 0, watcher.stderr())
+        self.watchers.remove(watcher)
+        self.assertIn("Flies=2", self.sway.read_settings())
+
+    def test_an_idle_inhibitor_keeps_run_mode_away_until_released(self):
+        inhibitor = LineTool([tool_path("idle_inhibitor")], self.sway.env, "inhibiting")
+        try:
+            watcher = self.watch()
+            self.assert_no_run_mode_for(watcher, 2 * IDLE_SECONDS)
+            inhibitor.send("release", answer="released")
+            released = time.monotonic()
+            self.assert_run_mode_after(watcher, released)
+        finally:
+            inhibitor.close()
+
+    def test_sigterm_while_watching_ends_with_exit_code_0(self):
+        watcher = self.watch()
+        self.assertTrue(watcher.stays_running(0.5), watcher.stderr())
+        watcher.send_signal(signal.SIGTERM)
+        self.assertEqual(watcher.wait_exit(), 0, watcher.stderr())
+        self.assertEqual(watcher.stderr(), "")
+
+    def test_one_watcher_per_wayland_session(self):
+        first = self.watch()
+        self.assertTrue(first.stays_running(0.5), first.stderr())
+        second = self.watch()
+        self.assertEqual(second.wait_exit(), 1)
+        self.assertIn("already runs", second.stderr())
+        self.assertIn("wayland-", second.stderr())
+        self.assertTrue(first.running())
+
+
+class GnomeSession:
+    """Xvfb with picom (GNOME's Xwayland, where run mode shows), weston
+    headless (a compositor without idle protocols), a private session bus
+    and the stand-in on it."""
+
+    def __init__(self):
+        self.desk = Desktop(compositor=True).__enter__()
+        self._processes = []
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self):
+        runtime = self.desk.env["XDG_RUNTIME_DIR"]
+        weston = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", "--socket=gnome-standin",
+             "--idle-time=0", "--no-config"],
+            env=self.desk.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        self._processes.append(weston)
+        wait_until(lambda: os.path.exists(os.path.join(runtime, "gnome-standin")),
+                   what="weston's socket")
+        bus = subprocess.Popen(
+            ["dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork",
+             "--print-address=1", f"--address=unix:path={runtime}/bus"],
+            env=self.desk.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+        self._processes.append(bus)
+        address = bus.stdout.readline().strip()
+        if not address:
+            raise HarnessError("dbus-daemon gave no address")
+        self.env = dict(self.desk.env, WAYLAND_DISPLAY="gnome-standin",
+                        XDG_SESSION_TYPE="wayland", DBUS_SESSION_BUS_ADDRESS=address)
+        self.standin = LineTool([SYSTEM_PYTHON, STANDIN], self.env, "ready")
+
+    def start(self, *args, extra_env=None):
+        return self.desk.start(*args, extra_env=dict(
+            {k: self.env[k] for k in ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
+                                      "DBUS_SESSION_BUS_ADDRESS")}, **(extra_env or {})))
+
+    def dbus(self, *args):
+        return subprocess.run(["dbus-send", "--session", "--print-reply", *args], env=self.env,
+                              check=True, capture_output=True, text=True,
+                              timeout=DEFAULT_TIMEOUT).stdout
+
+    def close(self):
+        if getattr(self, "standin", None):
+            self.standin.close()
+        for process in reversed(self._processes):
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            process.wait(timeout=10)
+            if process.stdout:
+                process.stdout.close()
+        self.desk.close()
+
+
+class GnomeIdleWatcher(WatcherCase, unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.gnome = GnomeSession()
+        cls.desk = cls.gnome.desk
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.gnome.close()
+
+    def setUp(self):
+        super().setUp()
+        self.desk.remove_settings()
+
+    def tearDown(self):
+        super().tearDown()
+        wait_until(lambda: self.desk.search(FLY) == [], what="every ladybug to go")
+
+    def watch(self, extra_env=None):
+        watcher = self.gnome.start(program_path(), "--idle", "0.05", extra_env=extra_env)
+        self.watchers.append(watcher)
+        return watcher
+
+    def run_mode_started(self, watcher):
+        return bool(self.desk.search(FLY, only_visible=True))
+
+    def test_a_session_manager_idle_inhibitor_keeps_them_away_until_released(self):
+        # As a video player asks GNOME (directly or through the portal).
+        reply = self.gnome.dbus("--dest=org.gnome.SessionManager", "/org/gnome/SessionManager",
+                                "org.gnome.SessionManager.Inhibit", "string:video-player",
+                                "uint32:0", "string:playing", "uint32:8")
+        cookie = reply.split()[-1]
+        watcher = self.watch()
+        try:
+            self.assert_no_run_mode_for(watcher, 2 * IDLE_SECONDS + 1)
+        finally:
+            self.gnome.dbus("--dest=org.gnome.SessionManager", "/org/gnome/SessionManager",
+                            "org.gnome.SessionManager.Uninhibit", f"uint32:{cookie}")
+        released = time.monotonic()
+        # The watcher looks again within one idle time, then waits one more.
+        self.assert_run_mode_after(watcher, released, earliest=IDLE_SECONDS - 0.2)
+
+    def test_without_an_idle_protocol_or_monitor_it_says_so_and_exits_1(self):
+        watcher = self.watch(extra_env={"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent"})
+        self.assertEqual(watcher.wait_exit(), 1)
+        self.assertIn("no idle notification", watcher.stderr())
+        self.assertIn("org.gnome.Mutter.IdleMonitor", watcher.stderr())
+
+
+class HeadlessMutter:
+    """GNOME's compositor without a screen, its Wayland session on a private
+    session bus, with Xwayland."""
+
+    def __init__(self):
+        self.workdir = tempfile.mkdtemp(prefix="dotwander-mutter-")
+        self._processes = []
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self):
+        runtime = os.path.join(self.workdir, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.config_home = os.path.join(self.workdir, "config")
+        os.makedirs(self.config_home)
+        bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            text=True, start_new_session=True)
+        self._processes.append(bus)
+        address = bus.stdout.readline().strip()
+        if not address:
+            raise HarnessError("dbus-daemon gave no address")
+        self._log = os.path.join(self.workdir, "mutter.log")
+        wayland = "wayland-dotwander-idle"
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, XDG_RUNTIME_DIR=runtime,
+                   MUTTER_DEBUG_RESET_IDLETIME="1")
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"):
+            env.pop(name, None)
+        with open(self._log, "wb") as log:
+            self._processes.append(subprocess.Popen(
+                ["mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768",
+                 "--wayland-display", wayland],
+                env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                start_new_session=True))
+        display = wait_until(self._x_display, what="mutter's Xwayland display")
+        xauthority = wait_until(
+            lambda: (glob.glob(os.path.join(runtime, ".mutter-Xwaylandauth.*")) or [None])[0],
+            what="mutter's Xwayland authority file")
+        self.env = dict(os.environ, DISPLAY=display, XAUTHORITY=xauthority,
+                        WAYLAND_DISPLAY=wayland, XDG_SESSION_TYPE="wayland",
+                        XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS=address,
+                        XDG_CONFIG_HOME=self.config_home, HOME=self.workdir, LC_ALL="C.UTF-8")
+        for name in ("QT_QPA_PLATFORM", "DOTWANDER_TICK_STATS"):
+            self.env.pop(name, None)
+        wait_until(lambda: self.idle_monitor("GetIdletime").returncode == 0,
+                   what="mutter's idle monitor on the bus")
+
+    def _x_display(self):
+        if self._processes[-1].poll() is not None:
+            raise HarnessError("mutter ended: " + self.log())
+        match = re.search(r"Using public X11 display (:\d+)", self.log())
+        return match and match.group(1)
+
+    def log(self):
+        with open(self._log, encoding="utf-8", errors="replace") as f:
+            return f.read()[-2000:]
+
+    def idle_monitor(self, method):
+        return subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.gnome.Mutter.IdleMonitor",
+             "/org/gnome/Mutter/IdleMonitor/Core", f"org.gnome.Mutter.IdleMonitor.{method}"],
+            env=self.env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+            timeout=DEFAULT_TIMEOUT, check=False)
+
+    def ladybugs(self):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", FLY],
+                               env=self.env, capture_output=True, text=True, check=False)
+        return found.stdout.split()
+
+    def close(self):
+        for process in reversed(self._processes):
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait(timeout=5)
+            if process.stdout:
+                process.stdout.close()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+
+class MutterIdleWatcher(WatcherCase, unittest.TestCase):
+    """On GNOME's own compositor: its idle monitor over D-Bus."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.mutter = HeadlessMutter()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.mutter.close()
+
+    def tearDown(self):
+        super().tearDown()
+        wait_until(lambda: self.mutter.ladybugs() == [], what="every ladybug to go")
+
+    def watch(self):
+        watcher = Program([program_path(), "--idle", "0.05"], self.mutter.env,
+                          self.mutter.workdir)
+        self.watchers.append(watcher)
+        return watcher
+
+    def run_mode_started(self, watcher):
+        return bool(self.mutter.ladybugs())
+
+    def test_the_idle_watch_brings_the_ladybugs_one_idle_time_after_the_start(self):
+        settings = os.path.join(self.mutter.config_home, "DotwanderSaver.conf")
+        with open(settings, "w", encoding="utf-8") as f:
+            f.write("Flies=2\n")
+        # Mutter has been idle longer than the idle time already.
+        self.mutter.idle_monitor("ResetIdletime")
+        time.sleep(IDLE_SECONDS + 0.5)
+        started = time.monotonic()
+        watcher = self.watch()
+        self.assert_run_mode_after(watcher, started)
+        wait_until(lambda: len(self.mutter.ladybugs()) == 2, what="2 ladybugs on Xwayland")
+        watcher.send_signal(signal.SIGTERM)
+        self.assertEqual(watcher.wait_exit(), 0, watcher.stderr())
+        self.watchers.remove(watcher)
+        with open(settings, encoding="utf-8") as f:
+            self.assertIn("Flies=2", f.read())
+
+    def test_activity_every_second_keeps_them_away(self):
+        watcher = self.watch()
+        last = self.assert_no_run_mode_for(
+            watcher, 2 * IDLE_SECONDS,
+            during=lambda: self.assertEqual(self.mutter.idle_monitor("ResetIdletime").returncode,
+                                            0))
+        self.assert_run_mode_after(watcher, last)
+
+
+if __name__ == "__main__":
+    unittest.main()

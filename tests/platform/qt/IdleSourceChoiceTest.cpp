@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "idle/IdleSourceChoice.h"
+
+namespace dotwander {
+namespace {
+
+struct ChoiceCase {
+  const char* name;
+  IdleSessionFacts facts;
+  IdleSourceKind expected;
+  const char* reasonNames;  // a word the reason must hold, for None
+};
+
+IdleSessionFacts Wayland(bool ext, bool kde, bool mutter, bool x11Display = true) {
+  IdleSessionFacts facts;
+  facts.waylandSession = true;
+  facts.x11Display = x11Display;
+  facts.waylandConnected = true;
+  facts.waylandSeat = true;
+  facts.extIdleNotifier = ext;
+  facts.kdeIdle = kde;
+  facts.mutterIdleMonitor = mutter;
+  return facts;
+}
+
+IdleSessionFacts X11Session(bool mutter) {
+  IdleSessionFacts facts;
+  facts.x11Display = true;
+  facts.mutterIdleMonitor = mutter;
+  return facts;
+}
+
+IdleSessionFacts Unreachable() {
+  IdleSessionFacts facts = Wayland(false, false, false);
+  facts.waylandConnected = false;
+  return facts;
+}
+
+IdleSessionFacts Seatless() {
+  IdleSessionFacts facts = Wayland(true, true, false);
+  facts.waylandSeat = false;
+  return facts;
+}
+
+TEST(IdleSourceChoice, PicksTheSourceThatSeesAllInputOfTheSession) {
+  const ChoiceCase cases[] = {
+      // GNOME on X11 included: the X server sees every input there.
+      {"x11 session", X11Session(false), IdleSourceKind::X11, ""},
+      {"gnome on x11", X11Session(true), IdleSourceKind::X11, ""},
+      // Xwayland's idle time would miss every native window's input.
+      {"kwin: both protocols", Wayland(true, true, false), IdleSourceKind::WaylandExtIdle, ""},
+      {"sway 1.7: kde idle only", Wayland(false, true, false), IdleSourceKind::WaylandKdeIdle, ""},
+      {"protocol beats mutter", Wayland(false, true, true), IdleSourceKind::WaylandKdeIdle, ""},
+      {"gnome on wayland", Wayland(false, false, true), IdleSourceKind::MutterIdleMonitor, ""},
+      {"no seat, mutter",
+       [] {
+         IdleSessionFacts f = Seatless();
+         f.mutterIdleMonitor = true;
+         return f;
+       }(),
+       IdleSourceKind::MutterIdleMonitor, ""},
+      {"weston: nothing", Wayland(false, false, false), IdleSourceKind::None, "org_kde_kwin_idle"},
+      {"compositor unreachable", Unreachable(), IdleSourceKind::None, "connect"},
+      {"no seat", Seatless(), IdleSourceKind::None, "seat"},
+      {"no session at all", IdleSessionFacts{}, IdleSourceKind::None, "DISPLAY"},
+  };
+  for (const ChoiceCase& c : cases) {
+    const IdleSourceChoice choice = ChooseIdleSource(c.facts);
+    EXPECT_EQ(choice.kind, c.expected) << c.name;
+    if (c.expected == IdleSourceKind::None) {
+      EXPECT_NE(choice.reason.find(c.reasonNames), std::string::npos)
+          << c.name << ": " << choice.reason;
+    }
+  }
+}
+
+TEST(IdleSourceChoice, AWaylandSessionIsOneThatNamesADisplayAndIsNotX11) {
+  EXPECT_TRUE(IsWaylandSession("wayland-0", nullptr));
+  EXPECT_TRUE(IsWaylandSession("wayland-0", "wayland"));
+  EXPECT_TRUE(IsWaylandSession("wayland-0", "tty"));
+  EXPECT_FALSE(IsWaylandSession("wayland-0", "x11"));  // a nested compositor
+  EXPECT_FALSE(IsWaylandSession("", "wayland"));
+  EXPECT_FALSE(IsWaylandSession(nullptr, "wayland"));
+}
+
+}  // namespace
+}  // namespace dotwander
