@@ -20,8 +20,9 @@ if(NOT CMAKE_CROSSCOMPILING AND DOTWANDER_BUILD_APP)
 endif()
 
 # The Linux platform's parts that need no display: the settings file, the
-# key table, the shapes built from a frame's alpha and the timer schedule.
-if(NOT CMAKE_CROSSCOMPILING AND DOTWANDER_BUILD_APP)
+# key table, the shapes built from a frame's alpha and the timer schedule
+# (for 64-bit ARM too, under qemu-user).
+if(NOT WIN32 AND DOTWANDER_BUILD_APP)
   file(GLOB DOTWANDER_LINUX_PLATFORM_TEST_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tests/platform/qt/*.cpp)
   add_executable(linux_platform_tests ${DOTWANDER_LINUX_PLATFORM_TEST_SOURCES})
