@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from x11harness import Desktop, wait_until
+from x11harness import Desktop, emulated, wait_until
 
 PACKAGE = "dotwander"
 
@@ -41,8 +41,13 @@ class DebianPackage(unittest.TestCase):
         self.run_checked("cpack", "--config", os.path.join(build_dir, "CPackConfig.cmake"),
                          "-B", self.workdir)
         (deb,) = glob.glob(os.path.join(self.workdir, f"{PACKAGE}_*.deb"))
-        fields = self.run_checked("dpkg-deb", "-f", deb, "Package", "Version", "Depends")
+        fields = self.run_checked("dpkg-deb", "-f", deb, "Package", "Version", "Depends",
+                                  "Architecture")
         self.assertIn("Version: 1.0.0", fields)
+        # A cross build's package is for its target, not for the build machine.
+        architecture = os.environ.get("DOTWANDER_PACKAGE_ARCHITECTURE") or \
+            self.run_checked("dpkg", "--print-architecture").strip()
+        self.assertIn(f"Architecture: {architecture}", fields)
         self.assertIn("libqt6widgets6", fields)
 
         self.addCleanup(subprocess.run, ["dpkg", "--purge", PACKAGE], capture_output=True,
@@ -53,12 +58,13 @@ class DebianPackage(unittest.TestCase):
                      "/usr/share/icons/hicolor/48x48/apps/dotwander.png",
                      "/usr/share/icons/hicolor/16x16/apps/dotwander.png"):
             self.assertTrue(os.path.isfile(path), path)
-        self.assertEqual(self.run_checked("/usr/bin/dotwander", "--version", timeout=30),
+        self.assertEqual(self.run_checked(*emulated("/usr/bin/dotwander", "--version"),
+                                          timeout=30),
                          "Dotwander 1.0.0\n")
 
         # The installed program shows its dialog with the installed icon.
         with Desktop() as desk:
-            program = desk.start("dotwander", "/c")
+            program = desk.start(*emulated("dotwander", "/c"))
             (dialog,) = desk.wait_for_windows("^Dotwander 1.0$", 1)
             icon = desk.run(["xprop", "-id", dialog, "_NET_WM_ICON"]).stdout
             self.assertIn("Icon (48 x 48)", icon)

@@ -37,6 +37,7 @@ Environment read here (ctest sets them):
 import os
 import random
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -50,6 +51,15 @@ DEFAULT_TIMEOUT = 10.0
 # runs the amd64 one (Qt's start alone takes 2 to 4 s on a busy machine).
 EMULATED = bool(os.environ.get("DOTWANDER_EMULATOR"))
 EMULATION_SLOWDOWN = 5.0
+
+
+def emulated(program, *args):
+    """The command that runs a program built for the machine under test:
+    through the emulator when there is one."""
+    if not EMULATED:
+        return [program, *args]
+    path = program if "/" in program else shutil.which(program) or program
+    return [*shlex.split(os.environ["DOTWANDER_EMULATOR"]), path, *args]
 
 
 def scaled(seconds):
