@@ -1,5 +1,5 @@
-# Installing the Linux program with its desktop entry and icons, and the
-# Debian package built from that installation by CPack.
+# Installing the Linux program with its desktop entry, icons, manual page
+# and licence, and the Debian package built from that installation by CPack.
 if(WIN32 OR NOT DOTWANDER_BUILD_APP)
   return()
 endif()
@@ -13,6 +13,7 @@ foreach(size 16 48)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME dotwander.png)
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/DebianDocs.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dotwander)
@@ -20,6 +21,7 @@ set(CPACK_PACKAGE_VENDOR "Dotwander")
 set(CPACK_PACKAGE_CONTACT "Dotwander maintainers <maintainers@dotwander.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${DOTWANDER_DEBIAN_REVISION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -28,7 +30,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 endif()
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# A desktop toy and screen saver for graphical sessions, not a game: Debian
+# files such programs under x11, whatever display system they draw on.
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${DOTWANDER_HOME_PAGE}")
 set(CPACK_PACKAGE_DESCRIPTION
     "Each ladybug is a small borderless window with per-pixel transparency, so\n\

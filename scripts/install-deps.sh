@@ -6,17 +6,20 @@
 set -eu
 packages="
   cmake ninja-build g++ pkg-config file python3 dpkg-dev
+  scdoc lintian man-db
   zlib1g-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libspng-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libxcb1-dev libxcb-shape0-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-xfixes0-dev x11proto-dev
-  xvfb picom openbox xdotool x11-utils imagemagick xdg-utils strace xrestop
+  libxcb-sync-dev libxcb-screensaver0-dev
+  xvfb picom openbox i3-wm wmctrl xdotool x11-utils imagemagick xdg-utils strace xrestop
+  dbus python3-dbus python3-gi mutter
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
   g++-aarch64-linux-gnu qemu-user
   zlib1g-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
   qt6-base-dev:arm64 qt6-qpa-plugins:arm64
   libxcb1-dev:arm64 libxcb-shape0-dev:arm64 libxcb-xinput-dev:arm64 libxcb-keysyms1-dev:arm64
-  libxcb-xfixes0-dev:arm64
+  libxcb-xfixes0-dev:arm64 libxcb-sync-dev:arm64 libxcb-screensaver0-dev:arm64
 "
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; else sudo=""; fi
 # Other installs may run at the same time on a shared machine.

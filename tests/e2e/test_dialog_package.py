@@ -1,16 +1,15 @@
 """The Debian package: built by CPack from the build tree, installed with
-apt, run from where it installed, and removed again."""
+apt, run from where it installed, and removed again. What lintian says of
+it is test_package_lintian's."""
 
-import glob
 import os
 import shutil
 import subprocess
 import tempfile
 import unittest
 
+from debpackage import PACKAGE, build_package, control_field
 from x11harness import Desktop, emulated, wait_until
-
-PACKAGE = "dotwander"
 
 
 def installed_version():
@@ -37,27 +36,39 @@ class DebianPackage(unittest.TestCase):
         return result.stdout
 
     def test_builds_installs_runs_and_removes(self):
-        build_dir = os.environ["DOTWANDER_BUILD_DIR"]
-        self.run_checked("cpack", "--config", os.path.join(build_dir, "CPackConfig.cmake"),
-                         "-B", self.workdir)
-        (deb,) = glob.glob(os.path.join(self.workdir, f"{PACKAGE}_*.deb"))
-        fields = self.run_checked("dpkg-deb", "-f", deb, "Package", "Version", "Depends",
-                                  "Architecture")
-        self.assertIn("Version: 1.0.0", fields)
+        deb = build_package(self.workdir)
+        # The upstream version and the Debian revision.
+        version = control_field(deb, "Version")
+        self.assertRegex(version, r"^1\.0\.0-[0-9]+$")
+        self.assertIn("libqt6widgets6", control_field(deb, "Depends"))
         # A cross build's package is for its target, not for the build machine.
         architecture = os.environ.get("DOTWANDER_PACKAGE_ARCHITECTURE") or \
             self.run_checked("dpkg", "--print-architecture").strip()
-        self.assertIn(f"Architecture: {architecture}", fields)
-        self.assertIn("libqt6widgets6", fields)
+        self.assertEqual(control_field(deb, "Architecture"), architecture)
 
         self.addCleanup(subprocess.run, ["dpkg", "--purge", PACKAGE], capture_output=True,
                         check=False)
         self.run_checked("apt-get", "install", "-y", "--no-install-recommends", deb)
-        self.assertEqual(installed_version(), "1.0.0")
+        self.assertEqual(installed_version(), version)
         for path in ("/usr/share/applications/dotwander.desktop",
                      "/usr/share/icons/hicolor/48x48/apps/dotwander.png",
-                     "/usr/share/icons/hicolor/16x16/apps/dotwander.png"):
+                     "/usr/share/icons/hicolor/16x16/apps/dotwander.png",
+                     "/usr/share/doc/dotwander/copyright",
+                     "/usr/share/doc/dotwander/changelog.Debian.gz",
+                     "/usr/share/dotwander/dotwander-idle.desktop",
+                     "/usr/lib/systemd/user/dotwander-idle.service"):
             self.assertTrue(os.path.isfile(path), path)
+        # `man dotwander` finds the installed page.
+        self.assertEqual(self.run_checked("man", "-w", "dotwander", timeout=30).strip(),
+                         "/usr/share/man/man1/dotwander.1.gz")
+        # The idle watcher's autostart entry is installed disabled and found
+        # by the installed program.
+        self.assertFalse(os.path.exists("/etc/xdg/autostart/dotwander-idle.desktop"))
+        config = os.path.join(self.workdir, "config")
+        subprocess.run(emulated("/usr/bin/dotwander", "--idle-autostart", "on"), check=True,
+                       capture_output=True, env=dict(os.environ, XDG_CONFIG_HOME=config))
+        self.assertTrue(os.path.isfile(os.path.join(config, "autostart",
+                                                    "dotwander-idle.desktop")))
         self.assertEqual(self.run_checked(*emulated("/usr/bin/dotwander", "--version"),
                                           timeout=30),
                          "Dotwander 1.0.0\n")

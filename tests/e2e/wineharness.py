@@ -169,8 +169,7 @@ class WineDesktop(Desktop):
         subprocess.run(["wineserver", "-p"], env=self.env, check=True, timeout=30, **quiet)
         self._pressed_keys.clear()
         # The window manager may still hold on to the dead program's windows.
-        self._stop(self._openbox)
-        self._openbox = None
+        self.stop_window_manager()
         self.start_window_manager()
         self._start_key_sink()
 

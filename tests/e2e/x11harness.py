@@ -2,8 +2,8 @@
 
 Every test talks to real parts: Xvfb (always with -noreset; without it about
 one new connection in a hundred fails when the last client leaves), picom as
-the compositing manager, openbox where stacking and task-bar state matter,
-and the X utilities (xdotool, xprop, xwininfo) to drive and to look.
+the compositing manager, openbox where stacking and task-bar state matter, i3
+where a tiling window manager matters, and the X utilities (xdotool, xprop, xwininfo) to drive and to look.
 
 Typical use:
 
@@ -159,7 +159,8 @@ class Program:
 
 
 class Desktop:
-    """A virtual X desktop with an optional compositor and window manager."""
+    """A virtual X desktop with an optional compositor and window manager
+    (window_manager: False, True or "openbox", or "i3")."""
 
     def __init__(self, width=1024, height=768, compositor=False, window_manager=False):
         self.width = width
@@ -169,7 +170,7 @@ class Desktop:
         self._programs = []
         self._xvfb = None
         self._picom = None
-        self._openbox = None
+        self._window_manager = None
         self.display = None
         self.workdir = None
 
@@ -196,10 +197,14 @@ class Desktop:
         self.env = dict(os.environ)
         self.env.update(DISPLAY=self.display, XDG_CONFIG_HOME=self.config_home,
                         XDG_RUNTIME_DIR=runtime, HOME=self.workdir, LC_ALL="C.UTF-8")
-        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DOTWANDER_TICK_STATS"):
+        # A desktop session around the tests (a session bus, a Wayland
+        # session's idle monitor) must not reach the program.
+        for name in ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "DBUS_SESSION_BUS_ADDRESS",
+                     "QT_QPA_PLATFORM", "DOTWANDER_TICK_STATS"):
             self.env.pop(name, None)
         if self._want_window_manager:
-            self.start_window_manager()
+            self.start_window_manager(
+                "openbox" if self._want_window_manager is True else self._want_window_manager)
         if self._want_compositor:
             self.start_compositor()
 
@@ -242,8 +247,7 @@ class Desktop:
         for program in self._programs:
             program.kill()
         self.stop_compositor()
-        self._stop(self._openbox)
-        self._openbox = None
+        self.stop_window_manager()
         self._stop(self._xvfb)
         self._xvfb = None
         if self.workdir:
@@ -283,18 +287,33 @@ class Desktop:
         if self._xvfb is not None:
             wait_until(lambda: not self.compositor_running(), what="picom to let go")
 
-    def start_window_manager(self):
-        config = os.path.join(self.workdir, "openbox-rc.xml")
-        with open(config, "w", encoding="utf-8") as f:
-            f.write('<?xml version="1.0"?><openbox_config '
-                    'xmlns="http://openbox.org/3.4/rc"><desktops><number>1</number>'
-                    '</desktops></openbox_config>\n')
-        self._openbox = subprocess.Popen(
-            ["openbox", "--sm-disable", "--config-file", config], env=self.env,
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
+    def start_window_manager(self, name="openbox"):
+        """openbox (stacking) or i3 (tiling), each with a configuration of
+        its own: one desktop; for i3 no bar and no focus following the
+        pointer."""
+        if name == "openbox":
+            config = os.path.join(self.workdir, "openbox-rc.xml")
+            with open(config, "w", encoding="utf-8") as f:
+                f.write('<?xml version="1.0"?><openbox_config '
+                        'xmlns="http://openbox.org/3.4/rc"><desktops><number>1</number>'
+                        '</desktops></openbox_config>\n')
+            command = ["openbox", "--sm-disable", "--config-file", config]
+        elif name == "i3":
+            config = os.path.join(self.workdir, "i3-config")
+            with open(config, "w", encoding="utf-8") as f:
+                f.write("# i3 config file (v4)\nfont fixed\nfocus_follows_mouse no\n")
+            command = ["i3", "-c", config]
+        else:
+            raise HarnessError(f"unknown window manager {name!r}")
+        self._window_manager = subprocess.Popen(
+            command, env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
         wait_until(lambda: self.root_property("_NET_SUPPORTING_WM_CHECK"),
-                   what="openbox to start")
+                   what=f"{name} to start")
+
+    def stop_window_manager(self):
+        self._stop(self._window_manager)
+        self._window_manager = None
 
     def _selection_owned(self, selection):
         # The X utilities cannot name a selection's owner; the probe can.
@@ -377,6 +396,26 @@ class Desktop:
         match = re.search(r"Map State:\s*(\w+)", out)
         info["map_state"] = match.group(1) if match else None
         return info
+
+    def top_level(self, window):
+        """The root's child that holds the window (its frame under a
+        reparenting window manager)."""
+        while True:
+            out = self.run(["xwininfo", "-id", str(window), "-children"]).stdout
+            match = re.search(r"Parent window id: (0x[0-9a-f]+)( \(the root window\))?", out)
+            if match is None or match.group(2):
+                return window
+            window = int(match.group(1), 16)
+
+    def stacking_order(self, windows):
+        """The windows, bottom to top, as their top-level windows are
+        stacked."""
+        out = self.run(["xwininfo", "-root", "-children"]).stdout
+        # xwininfo lists the root's children from the top down.
+        children = [int(m.group(1), 16) for m in re.finditer(r"^\s+(0x[0-9a-f]+)", out, re.M)]
+        children.reverse()
+        at = {window: children.index(self.top_level(window)) for window in windows}
+        return sorted(windows, key=at.get)
 
     def window_name(self, window):
         return self.xdotool("getwindowname", window).strip()

@@ -26,11 +26,16 @@ StartMode ChooseStartMode(std::string_view firstArgument) {
 
 std::string UsageText() {
   return "Usage: dotwander [/s | /c | /p]\n"
-         "  /s         run the screen saver until a key is pressed or the pointer moves\n"
-         "  /c         show the settings\n"
-         "  /p         preview (not supported: ends at once)\n"
-         "  --help     show this text\n"
-         "  --version  show the version\n";
+         "       dotwander --idle MINUTES | --idle-autostart on|off\n"
+         "  /s                      run the screen saver until a key is pressed or the pointer "
+         "moves\n"
+         "  /c                      show the settings\n"
+         "  /p                      preview (not supported: ends at once)\n"
+         "  --idle MINUTES          wait in the background and run the screen saver each time\n"
+         "                          the desktop has been idle for MINUTES (a decimal number > 0)\n"
+         "  --idle-autostart on|off start the idle watcher at every login, or no longer\n"
+         "  --help                  show this text\n"
+         "  --version               show the version\n";
 }
 
 std::string VersionText() { return "Dotwander " DOTWANDER_VERSION "\n"; }

@@ -11,7 +11,10 @@ namespace dotwander {
 
 LadybugWindowHost::LadybugWindowHost(xcb_connection_t* connection, bool composited,
                                      ScreenPoint primaryOrigin)
-    : connection_(connection), composited_(composited), primaryOrigin_(primaryOrigin) {
+    : connection_(connection),
+      composited_(composited),
+      primaryOrigin_(primaryOrigin),
+      stacking_(connection) {
   const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
   shapeAvailable_ = shape && shape->present;
   const bool serverLittleEndian =
@@ -20,6 +23,7 @@ LadybugWindowHost::LadybugWindowHost(xcb_connection_t* connection, bool composit
   wmState_ = xcb::InternAtom(connection, "_NET_WM_STATE");
   skipTaskbarAndPager_[0] = xcb::InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
   skipTaskbarAndPager_[1] = xcb::InternAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
+  stateAbove_ = xcb::InternAtom(connection, "_NET_WM_STATE_ABOVE");
 }
 
 LadybugWindowHost::~LadybugWindowHost() {
@@ -50,6 +54,22 @@ bool LadybugWindowHost::PointerNear(int x, int y, int width, int height) const {
   if (!pointer_) return true;
   return pointer_->x >= x - kMargin && pointer_->x < x + width + kMargin &&
          pointer_->y >= y - kMargin && pointer_->y < y + height + kMargin;
+}
+
+std::vector<X11Stacking::Ladybug> LadybugWindowHost::Ladybugs() const {
+  std::vector<X11Stacking::Ladybug> ladybugs;
+  ladybugs.reserve(windows_.size());
+  for (const QtLadybugWindow* window : windows_)
+    ladybugs.push_back({window->NativeWindow(), window->OnTop()});
+  return ladybugs;
+}
+
+void LadybugWindowHost::PlaceAtTopOfLayer(QtLadybugWindow& window, bool onTop) {
+  stacking_.PlaceAtTopOfLayer(window.NativeWindow(), onTop, Ladybugs());
+}
+
+void LadybugWindowHost::Restack() {
+  if (!windows_.empty()) stacking_.Restack(Ladybugs());
 }
 
 void LadybugWindowHost::SetComposited(bool composited) {

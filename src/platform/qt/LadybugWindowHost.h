@@ -1,14 +1,17 @@
 // What all ladybug windows share: Qt's X connection (their windows live on
 // it), one graphics context for depth-32 drawing, where the primary screen
 // lies, and how frames are shown right now: with per-pixel alpha under a
-// compositing manager, or as a shaped outline without one.
+// compositing manager, or as a shaped outline without one; and where they
+// lie in the stacking order.
 #pragma once
 
 #include <xcb/xcb.h>
 
 #include <optional>
 #include <set>
+#include <vector>
 
+#include "X11Stacking.h"
 #include "platform.h"
 
 namespace dotwander {
@@ -29,9 +32,11 @@ class LadybugWindowHost {
   // The server takes 32-bit pixels in our byte order (always on x86 and ARM).
   bool NativeByteOrder() const { return nativeByteOrder_; }
   ScreenPoint PrimaryOrigin() const { return primaryOrigin_; }
-  // The atoms _NET_WM_STATE, _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER.
+  // The atoms _NET_WM_STATE, _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER,
+  // _NET_WM_STATE_ABOVE.
   xcb_atom_t WmStateAtom() const { return wmState_; }
   const xcb_atom_t* SkipTaskbarAndPagerAtoms() const { return skipTaskbarAndPager_; }
+  xcb_atom_t StateAboveAtom() const { return stateAbove_; }
 
   bool Composited() const { return composited_; }
   // Shows every ladybug anew in the way that suits the display now.
@@ -42,6 +47,12 @@ class LadybugWindowHost {
   void PointerMoved(ScreenPoint root);
   // Whether the pointer is on or close to the rectangle (root coordinates).
   bool PointerNear(int x, int y, int width, int height) const;
+
+  // Puts the window at the top of everything (onTop) or of the ordinary
+  // windows' layer.
+  void PlaceAtTopOfLayer(QtLadybugWindow& window, bool onTop);
+  // The window manager restacked its windows.
+  void Restack();
 
   void Add(QtLadybugWindow& window) { windows_.insert(&window); }
   void Remove(QtLadybugWindow& window) { windows_.erase(&window); }
@@ -55,6 +66,10 @@ class LadybugWindowHost {
   xcb_gcontext_t graphicsContext_ = XCB_NONE;
   xcb_atom_t wmState_ = XCB_NONE;
   xcb_atom_t skipTaskbarAndPager_[2] = {XCB_NONE, XCB_NONE};
+  xcb_atom_t stateAbove_ = XCB_NONE;
+  std::vector<X11Stacking::Ladybug> Ladybugs() const;
+
+  X11Stacking stacking_;
   std::set<QtLadybugWindow*> windows_;
   std::optional<ScreenPoint> pointer_;
 };

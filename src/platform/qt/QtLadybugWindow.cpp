@@ -11,7 +11,6 @@
 
 #include "AlphaRegion.h"
 #include "LadybugWindowHost.h"
-#include "X11Monitor.h"
 #include "Xcb.h"
 
 namespace dotwander {
@@ -45,10 +44,10 @@ void Unpremultiply(const std::vector<std::uint8_t>& premultiplied, std::vector<s
 }  // namespace
 
 QtLadybugWindow::QtLadybugWindow(const std::string& name, LadybugWindowEvents& events,
-                                 LadybugWindowHost& host, X11Monitor& monitor)
-    : events_(events), host_(host), monitor_(monitor) {
+                                 LadybugWindowHost& host)
+    : events_(events), host_(host) {
   setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-           Qt::NoDropShadowWindowHint);
+           Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint);
   setSurfaceType(QSurface::RasterSurface);
   QSurfaceFormat format;
   format.setAlphaBufferSize(8);  // a depth-32 visual
@@ -63,7 +62,7 @@ QtLadybugWindow::QtLadybugWindow(const std::string& name, LadybugWindowEvents& e
   width_ = width();
   height_ = height();
   host_.Add(*this);
-  KeepOutOfTaskbar();
+  WriteState();
   // Nothing is drawn yet, so nothing may take the pointer either.
   if (host_.ShapeAvailable()) {
     xcb_shape_rectangles(host_.Connection(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
@@ -73,11 +72,11 @@ QtLadybugWindow::QtLadybugWindow(const std::string& name, LadybugWindowEvents& e
 
 QtLadybugWindow::~QtLadybugWindow() { host_.Remove(*this); }
 
-void QtLadybugWindow::KeepOutOfTaskbar() {
-  // Written before the first mapping, which is when the window manager
-  // reads it; Qt keeps state atoms it does not manage itself when it maps.
-  xcb_change_property(host_.Connection(), XCB_PROP_MODE_APPEND, window_, host_.WmStateAtom(),
-                      XCB_ATOM_ATOM, 32, 2, host_.SkipTaskbarAndPagerAtoms());
+void QtLadybugWindow::WriteState() {
+  xcb_atom_t state[3] = {host_.SkipTaskbarAndPagerAtoms()[0], host_.SkipTaskbarAndPagerAtoms()[1],
+                         host_.StateAboveAtom()};
+  xcb_change_property(host_.Connection(), XCB_PROP_MODE_REPLACE, window_, host_.WmStateAtom(),
+                      XCB_ATOM_ATOM, 32, onTop_ ? 3 : 2, state);
 }
 
 void QtLadybugWindow::StopStructureEvents() {
@@ -213,7 +212,7 @@ void QtLadybugWindow::ShowAndRaise() {
   show();
   mappedOnce_ = true;
   Repaint();
-  raise();
+  host_.PlaceAtTopOfLayer(*this, onTop_);
 }
 
 void QtLadybugWindow::Hide() {
@@ -222,17 +221,16 @@ void QtLadybugWindow::Hide() {
 }
 
 void QtLadybugWindow::SetTopmost(bool onTop) {
-  // On the window itself, so _NET_WM_STATE_ABOVE changes in place; Qt does
-  // not recreate a QWindow for a flag.
-  setFlag(Qt::WindowStaysOnTopHint, onTop);
-  // Qt writes the window's whole event mask again with its flags.
-  if (structureEventsStopped_) StopStructureEvents();
-  if (onTop && !monitor_.WindowManagerRunning()) {
-    // Nobody keeps "above" windows above: restack it ourselves.
-    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(host_.Connection(), window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  const bool wasOnTop = onTop_;
+  onTop_ = onTop;
+  WriteState();
+  // Taken off the top, a ladybug goes to the top of the ordinary windows;
+  // one that is not on top stays where it is.
+  if (onTop || wasOnTop) {
+    host_.PlaceAtTopOfLayer(*this, onTop);
+  } else {
+    xcb_flush(host_.Connection());
   }
-  xcb_flush(host_.Connection());
 }
 
 void QtLadybugWindow::exposeEvent(QExposeEvent* /*event*/) {

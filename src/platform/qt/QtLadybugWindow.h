@@ -1,8 +1,10 @@
-// One ladybug's window on X11: a borderless, depth-32 QWindow that is kept
-// out of the task bar and pager and never takes the focus. Qt makes and
-// maps it; frames, moves and shapes go to the X server directly, because
-// Qt's own paths rewrite window-manager hints and copy images on every
-// call, which 99 ladybugs ticking every 20 ms cannot afford.
+// One ladybug's window on X11: a borderless, depth-32 QWindow that bypasses
+// the window manager (override-redirect): a tiling window manager would
+// otherwise make it a column of the screen, and none puts it in a task bar
+// or pager or gives it the focus. Qt makes and maps it; frames, moves,
+// shapes and stacking go to the X server directly, because Qt's own paths
+// rewrite window-manager hints and copy images on every call, which 99
+// ladybugs ticking every 20 ms cannot afford.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -18,12 +20,10 @@
 namespace dotwander {
 
 class LadybugWindowHost;
-class X11Monitor;
 
 class QtLadybugWindow final : public QWindow, public LadybugWindow {
  public:
-  QtLadybugWindow(const std::string& name, LadybugWindowEvents& events, LadybugWindowHost& host,
-                  X11Monitor& monitor);
+  QtLadybugWindow(const std::string& name, LadybugWindowEvents& events, LadybugWindowHost& host);
   ~QtLadybugWindow() override;
 
   void MoveTo(ScreenPoint topLeft) override;
@@ -31,6 +31,9 @@ class QtLadybugWindow final : public QWindow, public LadybugWindow {
   void ShowAndRaise() override;
   void Hide() override;
   void SetTopmost(bool onTop) override;
+
+  xcb_window_t NativeWindow() const { return window_; }
+  bool OnTop() const { return onTop_; }
 
   // Sends the last frame again, in the host's current way of showing it.
   void Repaint();
@@ -44,7 +47,9 @@ class QtLadybugWindow final : public QWindow, public LadybugWindow {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  void KeepOutOfTaskbar();
+  // Writes the window's state for pagers, compositing managers and tools:
+  // nobody else does for a window that bypasses the window manager.
+  void WriteState();
   void StopStructureEvents();
   void Resize(int width, int height);
   // What was last sent as one kind of shape.
@@ -59,10 +64,10 @@ class QtLadybugWindow final : public QWindow, public LadybugWindow {
 
   LadybugWindowEvents& events_;
   LadybugWindowHost& host_;
-  X11Monitor& monitor_;
   xcb_window_t window_ = XCB_NONE;
   bool mappedOnce_ = false;  // Qt's idea of the geometry is used only before
   bool hidden_ = false;
+  bool onTop_ = false;
   bool structureEventsStopped_ = false;
   int x_ = 0;  // root coordinates
   int y_ = 0;

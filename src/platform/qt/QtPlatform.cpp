@@ -77,6 +77,9 @@ QtPlatform::QtPlatform(int argc, char** argv) {
         },
         [this](ScreenPoint root) {
           if (ladybugWindowHost_) ladybugWindowHost_->PointerMoved(root);
+        },
+        [this] {
+          if (ladybugWindowHost_) ladybugWindowHost_->Restack();
         });
     if (const auto failure = monitor_->InputWatchFailure()) EndBeforeStart(*failure);
     const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
@@ -164,7 +167,7 @@ std::unique_ptr<PlatformTimer> QtPlatform::CreateTimer(std::function<void()> onT
 std::unique_ptr<LadybugWindow> QtPlatform::CreateLadybugWindow(const std::string& name,
                                                                LadybugWindowEvents& events) {
   if (Headless()) throw SystemError(displayError_);
-  return std::make_unique<QtLadybugWindow>(name, events, *ladybugWindowHost_, *monitor_);
+  return std::make_unique<QtLadybugWindow>(name, events, *ladybugWindowHost_);
 }
 
 std::unique_ptr<SettingsDialog> QtPlatform::CreateSettingsDialog(SettingsDialogEvents& events) {
@@ -207,6 +210,10 @@ ScreenPoint QtPlatform::CursorPosition() {
 
 KeySnapshot QtPlatform::TakeKeySnapshot() {
   return Headless() ? KeySnapshot() : monitor_->TakeKeySnapshot();
+}
+
+void QtPlatform::WatchInput(bool on) {
+  if (!Headless()) monitor_->WatchInput(on);
 }
 
 std::uint32_t QtPlatform::TickCountMilliseconds() {

@@ -48,6 +48,7 @@ class QtPlatform final : public Platform {
   PixelSize WorkAreaSize() override;
   ScreenPoint CursorPosition() override;
   KeySnapshot TakeKeySnapshot() override;
+  void WatchInput(bool on) override;
   std::uint32_t TickCountMilliseconds() override;
   void OpenUrl(const std::string& url) override;
 

@@ -1,0 +1,10 @@
+// Windows starts a screen saver by itself when the desktop is idle, so the
+// program has no idle watcher there: the idle options are unknown
+// arguments, as on any system without an idle system.
+#include "idle/IdleSystem.h"
+
+namespace dotwander {
+
+std::unique_ptr<IdleSystem> CreateIdleSystem(int /*argc*/, char** /*argv*/) { return nullptr; }
+
+}  // namespace dotwander
