@@ -2,7 +2,7 @@
 # disabled (in share/dotwander, where `dotwander --idle-autostart on` copies
 # it from) and a systemd user unit. The build folder gets the entry beside
 # the program, so that the option works there too.
-if(WIN32 OR CMAKE_CROSSCOMPILING OR NOT DOTWANDER_BUILD_APP)
+if(WIN32 OR NOT DOTWANDER_BUILD_APP)
   return()
 endif()
 include(GNUInstallDirs)

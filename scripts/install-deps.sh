@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs the Debian 12 packages that building, running and testing
-# Dotwander need; packages already present are left alone.
+# Dotwander need; packages already present are left alone. The 64-bit ARM
+# build takes Debian's arm64 libraries through multiarch, so the arm64
+# architecture is added to dpkg first.
 set -eu
 packages="
   cmake ninja-build g++ pkg-config file python3 dpkg-dev
@@ -16,13 +18,32 @@ packages="
   sway grim xwayland x11-xserver-utils
   weston mutter dbus dbus-daemon dbus-bin python3-dbus python3-gi
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
+  g++-aarch64-linux-gnu qemu-user
+  zlib1g-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+  qt6-base-dev:arm64 qt6-qpa-plugins:arm64
+  libxcb1-dev:arm64 libxcb-shape0-dev:arm64 libxcb-xinput-dev:arm64 libxcb-keysyms1-dev:arm64
+  libxcb-xfixes0-dev:arm64 libxcb-sync-dev:arm64 libxcb-screensaver0-dev:arm64
 "
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; else sudo=""; fi
+# Other installs may run at the same time on a shared machine.
+locked() { $sudo flock /tmp/apt.lock env DEBIAN_FRONTEND=noninteractive "$@"; }
+
+# Idempotent; the arm64 packages below are then missing, so the package
+# lists are updated.
+dpkg --print-foreign-architectures | grep -qx arm64 || locked dpkg --add-architecture arm64
+
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; else sudo=""; fi
-$sudo apt-get update -qq
+locked apt-get update -qq
+# An arm64 library must have the very version of its amd64 twin, so apt may
+# upgrade amd64 packages; it must never remove one.
 # shellcheck disable=SC2086
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+if locked apt-get install -s --no-install-recommends $missing | grep '^Remv'; then
+  echo "install-deps.sh: installing would remove the packages above; nothing installed" >&2
+  exit 1
+fi
+# shellcheck disable=SC2086
+locked apt-get install -y -qq --no-install-recommends $missing

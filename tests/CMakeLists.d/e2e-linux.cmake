@@ -1,6 +1,8 @@
 # End-to-end tests of the Linux program: the real dotwander on Xvfb, with
 # picom, without a compositor and under openbox (tests/e2e/test_linux_*.py).
-if(NOT CMAKE_CROSSCOMPILING AND DOTWANDER_BUILD_APP)
+# Cross-built for 64-bit ARM, the program and the test tools are arm64 too
+# and run under the emulator against the build machine's X server.
+if(NOT WIN32 AND DOTWANDER_BUILD_APP)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(DOTWANDER_E2E_XCB REQUIRED IMPORTED_TARGET xcb xcb-shape)
 
@@ -15,13 +17,32 @@ if(NOT CMAKE_CROSSCOMPILING AND DOTWANDER_BUILD_APP)
   set_target_properties(x11_probe compose_frames PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${DOTWANDER_E2E_TOOLS_DIR})
 
+  if(CMAKE_CROSSCOMPILING)
+    # The harness starts programs by path; a script of the same name that
+    # execs the emulator (same process, same pid) stands in for each. bash,
+    # not dash: dash cannot read a script under `ulimit -n 8`, which a test
+    # sets.
+    set(DOTWANDER_E2E_TOOLS_DIR ${CMAKE_BINARY_DIR}/tests/e2e-emulated)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+    foreach(target dotwander x11_probe compose_frames)
+      file(GENERATE OUTPUT ${DOTWANDER_E2E_TOOLS_DIR}/${target}
+        CONTENT "#!/bin/bash\nexec ${emulator} '$<TARGET_FILE:${target}>' \"$@\"\n"
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                         WORLD_READ WORLD_EXECUTE)
+    endforeach()
+    set(env "DOTWANDER_EXE=${DOTWANDER_E2E_TOOLS_DIR}/dotwander;DOTWANDER_EMULATOR=${emulator}")
+  else()
+    set(env "DOTWANDER_EXE=$<TARGET_FILE:dotwander>")
+  endif()
+
   dotwander_add_e2e_modules("test_linux_*.py" 300
-    "DOTWANDER_EXE=$<TARGET_FILE:dotwander>;DOTWANDER_E2E_TOOLS=${DOTWANDER_E2E_TOOLS_DIR}")
+    "${env};DOTWANDER_E2E_TOOLS=${DOTWANDER_E2E_TOOLS_DIR}")
 endif()
 
 # The Linux platform's parts that need no display: the settings file, the
-# key table, the shapes built from a frame's alpha and the timer schedule.
-if(NOT CMAKE_CROSSCOMPILING AND DOTWANDER_BUILD_APP)
+# key table, the shapes built from a frame's alpha and the timer schedule
+# (for 64-bit ARM too, under qemu-user).
+if(NOT WIN32 AND DOTWANDER_BUILD_APP)
   file(GLOB DOTWANDER_LINUX_PLATFORM_TEST_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tests/platform/qt/*.cpp)
   add_executable(linux_platform_tests ${DOTWANDER_LINUX_PLATFORM_TEST_SOURCES})

@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 from debpackage import PACKAGE, build_package, control_field
-from x11harness import Desktop, wait_until
+from x11harness import Desktop, emulated, wait_until
 
 
 def installed_version():
@@ -41,6 +41,10 @@ class DebianPackage(unittest.TestCase):
         version = control_field(deb, "Version")
         self.assertRegex(version, r"^1\.0\.0-[0-9]+$")
         self.assertIn("libqt6widgets6", control_field(deb, "Depends"))
+        # A cross build's package is for its target, not for the build machine.
+        architecture = os.environ.get("DOTWANDER_PACKAGE_ARCHITECTURE") or \
+            self.run_checked("dpkg", "--print-architecture").strip()
+        self.assertEqual(control_field(deb, "Architecture"), architecture)
 
         self.addCleanup(subprocess.run, ["dpkg", "--purge", PACKAGE], capture_output=True,
                         check=False)
@@ -61,16 +65,17 @@ class DebianPackage(unittest.TestCase):
         # by the installed program.
         self.assertFalse(os.path.exists("/etc/xdg/autostart/dotwander-idle.desktop"))
         config = os.path.join(self.workdir, "config")
-        subprocess.run(["/usr/bin/dotwander", "--idle-autostart", "on"], check=True,
+        subprocess.run(emulated("/usr/bin/dotwander", "--idle-autostart", "on"), check=True,
                        capture_output=True, env=dict(os.environ, XDG_CONFIG_HOME=config))
         self.assertTrue(os.path.isfile(os.path.join(config, "autostart",
                                                     "dotwander-idle.desktop")))
-        self.assertEqual(self.run_checked("/usr/bin/dotwander", "--version", timeout=30),
+        self.assertEqual(self.run_checked(*emulated("/usr/bin/dotwander", "--version"),
+                                          timeout=30),
                          "Dotwander 1.0.0\n")
 
         # The installed program shows its dialog with the installed icon.
         with Desktop() as desk:
-            program = desk.start("dotwander", "/c")
+            program = desk.start(*emulated("dotwander", "/c"))
             (dialog,) = desk.wait_for_windows("^Dotwander 1.0$", 1)
             icon = desk.run(["xprop", "-id", dialog, "_NET_WM_ICON"]).stdout
             self.assertIn("Icon (48 x 48)", icon)

@@ -11,7 +11,7 @@ import signal
 import stat
 import unittest
 
-from x11harness import Desktop, program_path, wait_until
+from x11harness import EMULATED, Desktop, program_path, wait_until
 
 FLY = "^frmPngFly[0-9]+$"
 SAVED_DEFAULTS = {"OnTop": "1", "Startup": "1", "Flies": "5"}
@@ -183,6 +183,8 @@ class Faults(unittest.TestCase):
         self.assertEqual(self.desk.settings_values(), SAVED_DEFAULTS)
 
 
+@unittest.skipIf(EMULATED, "the signal dispositions in /proc are the emulator's, which catches "
+                 "every signal from its start, not the program's")
 class StalledServer(unittest.TestCase):
     """An X server that does not answer (stopped): the program waits for it
     in its very first steps, where a signal must not kill it unsaved."""

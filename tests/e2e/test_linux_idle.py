@@ -11,13 +11,20 @@ import subprocess
 import time
 import unittest
 
-from x11harness import DesktopTestCase, HarnessError, program_path, wait_until
+from x11harness import EMULATED, DesktopTestCase, HarnessError, program_path, wait_until
 
 FLY = "^frmPngFly[0-9]+$"
 IDLE_SECONDS = 3.0  # --idle 0.05
 # Starting run mode (Qt, the sprites, the windows) takes its time; a
 # loaded machine takes more.
 LATEST = IDLE_SECONDS + 10.0
+# The watcher starts run mode by executing its own file. Under qemu-user,
+# called directly as the tests do, that file is an arm64 program the kernel
+# cannot start without a binfmt_misc registration, which the tests do not
+# make (a container may not allow it).
+starts_run_mode = unittest.skipIf(
+    EMULATED, "run mode is the watcher's own arm64 file, which the kernel runs only "
+    "through a binfmt_misc registration of qemu")
 ENTRY = os.path.join(os.path.dirname(__file__), "..", "..", "packaging", "idle",
                      "dotwander-idle.desktop")
 
@@ -73,6 +80,7 @@ class IdleWatcher(DesktopTestCase):
             time.sleep(1.0 if during else 0.2)
         return last if last is not None else time.monotonic()
 
+    @starts_run_mode
     def test_ladybugs_come_with_idleness_and_go_with_input_again_and_again(self):
         self.desk.write_settings("Flies=2\nOnTop=0\n")
         started = time.monotonic()
@@ -99,6 +107,7 @@ class IdleWatcher(DesktopTestCase):
         self.assertTrue(watcher.running())
         self.assertEqual(watcher.stderr(), "")
 
+    @starts_run_mode
     def test_input_every_second_keeps_them_away(self):
         # (what the test does every second, how the X server sees it)
         activities = [
@@ -115,6 +124,7 @@ class IdleWatcher(DesktopTestCase):
                 self.assert_flies_after(stopped, 5)
                 self.tearDown()
 
+    @starts_run_mode
     def test_xdg_screensaver_suspend_keeps_them_away_until_resumed(self):
         # Without a screen-saver service, xdg-screensaver turns the X
         # server's own saver off for the window's life, and back on.
@@ -131,6 +141,7 @@ class IdleWatcher(DesktopTestCase):
         resumed = time.monotonic()
         self.assert_flies_after(resumed, 5)
 
+    @starts_run_mode
     def test_a_server_saver_off_from_the_start_is_no_inhibition(self):
         # Many desktops turn the X server's saver off for good.
         self.desk.run(["xset", "s", "off"])
@@ -141,6 +152,7 @@ class IdleWatcher(DesktopTestCase):
         finally:
             self.desk.run(["xset", "s", "600"])
 
+    @starts_run_mode
     def test_signals_end_the_watcher_with_exit_code_0(self):
         for number in (signal.SIGTERM, signal.SIGINT):
             with self.subTest(signal=number.name, when="watching"):
@@ -161,6 +173,7 @@ class IdleWatcher(DesktopTestCase):
                 self.assertEqual(self.desk.settings_values(),
                                  {"Flies": "2", "Startup": "0", "OnTop": "1"})
 
+    @starts_run_mode
     def test_run_mode_ends_in_order_when_the_watcher_is_killed(self):
         self.desk.write_settings("Flies=2\nStartup=0\n")
         watcher = self.watch()
@@ -170,6 +183,7 @@ class IdleWatcher(DesktopTestCase):
         wait_until(lambda: self.desk.search(FLY) == [], what="the ladybugs to go")
         self.assertEqual(self.desk.settings_values(), {"Flies": "2", "Startup": "0", "OnTop": "1"})
 
+    @starts_run_mode
     def test_one_watcher_per_session(self):
         first = self.watch()
         time.sleep(0.5)
@@ -194,6 +208,7 @@ class IdleWatcher(DesktopTestCase):
                 self.assertIn("--idle MINUTES", program.stderr())
                 self.assertEqual(program.stdout(), "")
 
+    @starts_run_mode
     def test_a_failing_run_mode_ends_the_watcher(self):
         self.desk.write_settings("Flies=many\n")
         watcher = self.watch()

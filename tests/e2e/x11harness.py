@@ -25,14 +25,19 @@ file, so tests may run in parallel), its own XDG_CONFIG_HOME and
 XDG_RUNTIME_DIR in a temporary folder, and stops everything it started,
 however the test ends. Every wait has a timeout, so nothing can hang.
 
-Environment read here (ctest sets both):
+Environment read here (ctest sets them):
     DOTWANDER_EXE         the program under test (dotwander, or the Windows build's)
     DOTWANDER_E2E_TOOLS   folder of the test tools (x11_probe, compose_frames)
+    DOTWANDER_EMULATOR    set when the program and the tools run under an
+                          emulator (the arm64 build under qemu-user): every
+                          wait, and every "still running after" check, is
+                          EMULATION_SLOWDOWN times as long
 """
 
 import os
 import random
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -42,6 +47,26 @@ import unittest
 
 DEFAULT_TIMEOUT = 10.0
 
+# qemu-user runs the arm64 program several times slower than the machine
+# runs the amd64 one (Qt's start alone takes 2 to 4 s on a busy machine).
+EMULATED = bool(os.environ.get("DOTWANDER_EMULATOR"))
+EMULATION_SLOWDOWN = 5.0
+
+
+def emulated(program, *args):
+    """The command that runs a program built for the machine under test:
+    through the emulator when there is one."""
+    if not EMULATED:
+        return [program, *args]
+    path = program if "/" in program else shutil.which(program) or program
+    return [*shlex.split(os.environ["DOTWANDER_EMULATOR"]), path, *args]
+
+
+def scaled(seconds):
+    """A wait of `seconds` for the native program, made as long as the same
+    work takes the program under test."""
+    return seconds * EMULATION_SLOWDOWN if EMULATED else seconds
+
 
 class HarnessError(AssertionError):
     """Something the harness waited for did not happen in time."""
@@ -49,6 +74,7 @@ class HarnessError(AssertionError):
 
 def wait_until(predicate, timeout=DEFAULT_TIMEOUT, interval=0.05, what="condition"):
     """Calls predicate until it returns a true value, which is returned."""
+    timeout = scaled(timeout)
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -96,6 +122,7 @@ class Program:
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         """The exit code; fails (and kills the process) when it does not end in time."""
+        timeout = scaled(timeout)
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -105,7 +132,7 @@ class Program:
     def stays_running(self, seconds):
         """True when the process is still running after `seconds`."""
         try:
-            self.process.wait(timeout=seconds)
+            self.process.wait(timeout=scaled(seconds))
             return False
         except subprocess.TimeoutExpired:
             return True
@@ -304,7 +331,8 @@ class Desktop:
 
     def run(self, args, check=True, timeout=DEFAULT_TIMEOUT, binary=False):
         """Runs a short command on this display and returns its CompletedProcess."""
-        return subprocess.run([str(a) for a in args], env=self.env, check=check, timeout=timeout,
+        return subprocess.run([str(a) for a in args], env=self.env, check=check,
+                              timeout=scaled(timeout),
                               stdin=subprocess.DEVNULL, capture_output=True, text=not binary)
 
     # --- settings ----------------------------------------------------------
@@ -491,7 +519,7 @@ class ComposedFrame:
 def composed_frames():
     """Every frame image a ladybug can show, for both sizes and all shades."""
     data = subprocess.run([tool_path("compose_frames")], check=True, capture_output=True,
-                          timeout=60).stdout
+                          timeout=scaled(60)).stdout
     frames, at = [], 0
     while at < len(data):
         end = data.index(b"\n", at)
