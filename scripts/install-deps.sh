@@ -23,6 +23,7 @@ packages="
   qt6-base-dev:arm64 qt6-qpa-plugins:arm64
   libxcb1-dev:arm64 libxcb-shape0-dev:arm64 libxcb-xinput-dev:arm64 libxcb-keysyms1-dev:arm64
   libxcb-xfixes0-dev:arm64 libxcb-sync-dev:arm64 libxcb-screensaver0-dev:arm64
+  libwayland-dev:arm64 libxkbcommon-dev:arm64 libsystemd-dev:arm64
 "
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; else sudo=""; fi
 # Other installs may run at the same time on a shared machine.
