@@ -11,6 +11,7 @@ import subprocess
 import time
 import unittest
 
+from gnomeharness import IdleMonitorStandIn, SessionBus
 from x11harness import DesktopTestCase, HarnessError, program_path, tool_path, wait_until
 
 FLY = "^frmPngFly[0-9]+$"
@@ -154,6 +155,34 @@ class IdleWatcher(DesktopTestCase):
             window_owner.kill()
         resumed = time.monotonic()
         self.assert_flies_after(resumed, 5)
+
+    def test_gnome_session_manager_inhibition_keeps_them_away_until_released(self):
+        # GNOME on X11: video players inhibit through the session manager,
+        # which the X server never hears of. (Without a session bus, as in
+        # the other tests here, only the X server is asked.)
+        bus = SessionBus()
+        self.addCleanup(bus.close)
+        session = {"DBUS_SESSION_BUS_ADDRESS": bus.address, "XDG_SESSION_TYPE": "x11"}
+        with self.subTest(service="none on the bus"):
+            started = time.monotonic()
+            watcher = self.desk.start(program_path(), "--idle", "0.05", extra_env=session)
+            self.watchers.append(watcher)
+            self.assert_flies_after(started, 5)
+            self.assertEqual(watcher.stderr(), "")
+            self.tearDown()
+        with self.subTest(service="inhibiting"):
+            standin = IdleMonitorStandIn(bus)
+            self.addCleanup(standin.close)
+            cookie = standin.inhibit_idle()
+            watcher = self.desk.start(program_path(), "--idle", "0.05", extra_env=session)
+            self.watchers.append(watcher)
+            try:
+                self.assert_no_flies_for(2 * IDLE_SECONDS + 1)
+            finally:
+                standin.uninhibit(cookie)
+            released = time.monotonic()
+            self.assert_flies_after(released, 5)
+            self.assertEqual(watcher.stderr(), "")
 
     def test_a_server_saver_off_from_the_start_is_no_inhibition(self):
         # Many desktops turn the X server's saver off for good.
