@@ -16,6 +16,11 @@ if(NOT WIN32 AND DOTWANDER_BUILD_APP)
     dotwander_warnings)
   set_target_properties(x11_probe compose_frames PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${DOTWANDER_E2E_TOOLS_DIR})
+  # Preloaded by the idle tests to hold run mode while it starts.
+  add_library(run_mode_hold MODULE ${PROJECT_SOURCE_DIR}/tests/e2e/tools/RunModeHold.cpp)
+  target_link_libraries(run_mode_hold PRIVATE dotwander_warnings)
+  set_target_properties(run_mode_hold PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY
+    ${DOTWANDER_E2E_TOOLS_DIR})
 
   if(CMAKE_CROSSCOMPILING)
     # The harness starts programs by path; a script of the same name that

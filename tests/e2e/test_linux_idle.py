@@ -11,7 +11,8 @@ import subprocess
 import time
 import unittest
 
-from x11harness import EMULATED, DesktopTestCase, HarnessError, program_path, wait_until
+from gnomeharness import IdleMonitorStandIn, SessionBus
+from x11harness import EMULATED, DesktopTestCase, HarnessError, program_path, tool_path, wait_until
 
 FLY = "^frmPngFly[0-9]+$"
 IDLE_SECONDS = 3.0  # --idle 0.05
@@ -27,6 +28,30 @@ starts_run_mode = unittest.skipIf(
     "through a binfmt_misc registration of qemu")
 ENTRY = os.path.join(os.path.dirname(__file__), "..", "..", "packaging", "idle",
                      "dotwander-idle.desktop")
+
+
+def open_fifo_writer(path):
+    """A descriptor writing into the FIFO once a reader holds it, else None."""
+    try:
+        return os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+    except OSError:
+        return None
+
+
+def child_processes(pid):
+    with open(f"/proc/{pid}/task/{pid}/children", encoding="ascii") as f:
+        return [int(child) for child in f.read().split()]
+
+
+def signal_pending(pid, number):
+    """Whether `number` waits, blocked, in the process (False once it is gone)."""
+    try:
+        with open(f"/proc/{pid}/status", encoding="ascii") as f:
+            lines = dict(line.split(":", 1) for line in f if ":" in line)
+    except FileNotFoundError:
+        return False
+    bit = 1 << (number - 1)
+    return any(int(lines[name], 16) & bit for name in ("SigPnd", "ShdPnd"))
 
 
 class IdleWatcher(DesktopTestCase):
@@ -142,6 +167,35 @@ class IdleWatcher(DesktopTestCase):
         self.assert_flies_after(resumed, 5)
 
     @starts_run_mode
+    def test_gnome_session_manager_inhibition_keeps_them_away_until_released(self):
+        # GNOME on X11: video players inhibit through the session manager,
+        # which the X server never hears of. (Without a session bus, as in
+        # the other tests here, only the X server is asked.)
+        bus = SessionBus()
+        self.addCleanup(bus.close)
+        session = {"DBUS_SESSION_BUS_ADDRESS": bus.address, "XDG_SESSION_TYPE": "x11"}
+        with self.subTest(service="none on the bus"):
+            started = time.monotonic()
+            watcher = self.desk.start(program_path(), "--idle", "0.05", extra_env=session)
+            self.watchers.append(watcher)
+            self.assert_flies_after(started, 5)
+            self.assertEqual(watcher.stderr(), "")
+            self.tearDown()
+        with self.subTest(service="inhibiting"):
+            standin = IdleMonitorStandIn(bus)
+            self.addCleanup(standin.close)
+            cookie = standin.inhibit_idle()
+            watcher = self.desk.start(program_path(), "--idle", "0.05", extra_env=session)
+            self.watchers.append(watcher)
+            try:
+                self.assert_no_flies_for(2 * IDLE_SECONDS + 1)
+            finally:
+                standin.uninhibit(cookie)
+            released = time.monotonic()
+            self.assert_flies_after(released, 5)
+            self.assertEqual(watcher.stderr(), "")
+
+    @starts_run_mode
     def test_a_server_saver_off_from_the_start_is_no_inhibition(self):
         # Many desktops turn the X server's saver off for good.
         self.desk.run(["xset", "s", "off"])
@@ -169,6 +223,43 @@ class IdleWatcher(DesktopTestCase):
                 watcher.send_signal(number)
                 self.assertEqual(watcher.wait_exit(), 0)
                 self.watchers.remove(watcher)
+                self.assertEqual(self.flies(), [])
+                self.assertEqual(self.desk.settings_values(),
+                                 {"Flies": "2", "Startup": "0", "OnTop": "1"})
+
+    @starts_run_mode
+    def test_a_signal_while_run_mode_starts_ends_both_in_order(self):
+        # Run mode is held before its main() (a preloaded hold) while the
+        # watcher gets the signal and passes it on; only then is it let go.
+        self.desk.write_settings("Flies=2\nStartup=0\n")
+        fifo = os.path.join(self.desk.workdir, "hold-run-mode")
+        for number in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=number.name):
+                if os.path.exists(fifo):
+                    os.unlink(fifo)
+                os.mkfifo(fifo)
+                watcher = self.desk.start(program_path(), "--idle", "0.05", extra_env={
+                    "LD_PRELOAD": tool_path("run_mode_hold.so"),
+                    "DOTWANDER_HOLD_RUN_MODE": fifo,
+                    # A sanitizer build's runtime would refuse a library before it.
+                    "ASAN_OPTIONS": "verify_asan_link_order=0"})
+                self.watchers.append(watcher)
+                holder = wait_until(lambda: open_fifo_writer(fifo), timeout=LATEST,
+                                    what="run mode to start")
+                (run_mode,) = child_processes(watcher.pid)
+                watcher.send_signal(number)
+                # The watcher passes SIGTERM on, which must wait for run mode.
+                wait_until(lambda: signal_pending(run_mode, signal.SIGTERM)
+                           or not watcher.running(), what="SIGTERM to reach run mode")
+                try:
+                    os.write(holder, b"x")
+                except BrokenPipeError:
+                    pass  # run mode died before it was let go: the fault
+                finally:
+                    os.close(holder)
+                self.assertEqual(watcher.wait_exit(), 0, watcher.stderr())
+                self.watchers.remove(watcher)
+                self.assertEqual(watcher.stderr(), "")
                 self.assertEqual(self.flies(), [])
                 self.assertEqual(self.desk.settings_values(),
                                  {"Flies": "2", "Startup": "0", "OnTop": "1"})

@@ -17,30 +17,21 @@ a bus without the monitor) is tested with a stand-in for both services on a
 private session bus, weston headless as a compositor without idle protocols
 and Xvfb for run mode."""
 
-import glob
 import os
-import re
-import shutil
 import signal
 import subprocess
-import tempfile
 import time
 import unittest
 
-from waylandharness import BACKGROUND, SwayTestCase
-from x11harness import (DEFAULT_TIMEOUT, Desktop, HarnessError, Program, program_path,
-                        tool_path, wait_until)
+from gnomeharness import (FLY, IdleMonitorStandIn, MutterSession, SessionBus, StartedOrClosed,
+                          end_process_group)
+from waylandharness import BACKGROUND, SwayTestCase, end_after_input_closed
+from x11harness import Desktop, HarnessError, Program, program_path, tool_path, wait_until
 
 IDLE_SECONDS = 3.0  # --idle 0.05
 EARLIEST = IDLE_SECONDS - 0.2
 # Starting run mode takes its time; a loaded machine takes more.
 LATEST = IDLE_SECONDS + 5.0
-FLY = "^frmPngFly[0-9]+$"
-STANDIN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools",
-                       "idle_monitor_stand_in.py")
-# Debian's interpreter, the one python3-dbus and python3-gi are built for
-# (the tests themselves may run under another).
-SYSTEM_PYTHON = "/usr/bin/python3"
 
 
 def run_mode_children(watcher):
@@ -86,13 +77,7 @@ class LineTool:
         self.expect(answer)
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.stdin.close()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(timeout=5)
+        end_after_input_closed(self.process)
         for stream in (self.process.stdout, self.process.stderr):
             stream.close()
 
@@ -215,64 +200,44 @@ class SwayIdleWatcher(WatcherCase, SwayTestCase):
         self.assertTrue(first.running())
 
 
-class GnomeSession:
+class GnomeSession(StartedOrClosed):
     """Xvfb with picom (GNOME's Xwayland, where run mode shows), weston
     headless (a compositor without idle protocols), a private session bus
     and the stand-in on it."""
 
     def __init__(self):
         self.desk = Desktop(compositor=True).__enter__()
-        self._processes = []
-        try:
-            self._start()
-        except BaseException:
-            self.close()
-            raise
+        self._weston = None
+        self.bus = None
+        self.standin = None
+        super().__init__()
 
     def _start(self):
         runtime = self.desk.env["XDG_RUNTIME_DIR"]
-        weston = subprocess.Popen(
+        self._weston = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", "--socket=gnome-standin",
              "--idle-time=0", "--no-config"],
             env=self.desk.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL, start_new_session=True)
-        self._processes.append(weston)
         wait_until(lambda: os.path.exists(os.path.join(runtime, "gnome-standin")),
                    what="weston's socket")
-        bus = subprocess.Popen(
-            ["dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork",
-             "--print-address=1", f"--address=unix:path={runtime}/bus"],
-            env=self.desk.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL, text=True, start_new_session=True)
-        self._processes.append(bus)
-        address = bus.stdout.readline().strip()
-        if not address:
-            raise HarnessError("dbus-daemon gave no address")
+        self.bus = SessionBus(socket=os.path.join(runtime, "bus"))
         self.env = dict(self.desk.env, WAYLAND_DISPLAY="gnome-standin",
-                        XDG_SESSION_TYPE="wayland", DBUS_SESSION_BUS_ADDRESS=address)
-        self.standin = LineTool([SYSTEM_PYTHON, STANDIN], self.env, "ready")
+                        XDG_SESSION_TYPE="wayland", DBUS_SESSION_BUS_ADDRESS=self.bus.address)
+        self.standin = IdleMonitorStandIn(self.bus)
 
     def start(self, *args, extra_env=None):
         return self.desk.start(*args, extra_env=dict(
             {k: self.env[k] for k in ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
                                       "DBUS_SESSION_BUS_ADDRESS")}, **(extra_env or {})))
 
-    def dbus(self, *args):
-        return subprocess.run(["dbus-send", "--session", "--print-reply", *args], env=self.env,
-                              check=True, capture_output=True, text=True,
-                              timeout=DEFAULT_TIMEOUT).stdout
-
     def close(self):
-        if getattr(self, "standin", None):
+        if self.standin:
             self.standin.close()
-        for process in reversed(self._processes):
-            try:
-                os.killpg(process.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            process.wait(timeout=10)
-            if process.stdout:
-                process.stdout.close()
+        if self.bus:
+            self.bus.close()
+        if self._weston:
+            end_process_group(self._weston)
         self.desk.close()
 
 
@@ -303,17 +268,12 @@ class GnomeIdleWatcher(WatcherCase, unittest.TestCase):
         return bool(self.desk.search(FLY, only_visible=True))
 
     def test_a_session_manager_idle_inhibitor_keeps_them_away_until_released(self):
-        # As a video player asks GNOME (directly or through the portal).
-        reply = self.gnome.dbus("--dest=org.gnome.SessionManager", "/org/gnome/SessionManager",
-                                "org.gnome.SessionManager.Inhibit", "string:video-player",
-                                "uint32:0", "string:playing", "uint32:8")
-        cookie = reply.split()[-1]
+        cookie = self.gnome.standin.inhibit_idle()
         watcher = self.watch()
         try:
             self.assert_no_run_mode_for(watcher, 2 * IDLE_SECONDS + 1)
         finally:
-            self.gnome.dbus("--dest=org.gnome.SessionManager", "/org/gnome/SessionManager",
-                            "org.gnome.SessionManager.Uninhibit", f"uint32:{cookie}")
+            self.gnome.standin.uninhibit(cookie)
         released = time.monotonic()
         # The watcher looks again within one idle time, then waits one more.
         self.assert_run_mode_after(watcher, released, earliest=IDLE_SECONDS - 0.2)
@@ -325,101 +285,12 @@ class GnomeIdleWatcher(WatcherCase, unittest.TestCase):
         self.assertIn("org.gnome.Mutter.IdleMonitor", watcher.stderr())
 
 
-class HeadlessMutter:
-    """GNOME's compositor without a screen, its Wayland session on a private
-    session bus, with Xwayland."""
-
-    def __init__(self):
-        self.workdir = tempfile.mkdtemp(prefix="dotwander-mutter-")
-        self._processes = []
-        try:
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-
-    def _start(self):
-        runtime = os.path.join(self.workdir, "runtime")
-        os.makedirs(runtime, mode=0o700)
-        self.config_home = os.path.join(self.workdir, "config")
-        os.makedirs(self.config_home)
-        bus = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-            text=True, start_new_session=True)
-        self._processes.append(bus)
-        address = bus.stdout.readline().strip()
-        if not address:
-            raise HarnessError("dbus-daemon gave no address")
-        self._log = os.path.join(self.workdir, "mutter.log")
-        wayland = "wayland-dotwander-idle"
-        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, XDG_RUNTIME_DIR=runtime,
-                   MUTTER_DEBUG_RESET_IDLETIME="1")
-        for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"):
-            env.pop(name, None)
-        with open(self._log, "wb") as log:
-            self._processes.append(subprocess.Popen(
-                ["mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768",
-                 "--wayland-display", wayland],
-                env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                start_new_session=True))
-        display = wait_until(self._x_display, what="mutter's Xwayland display")
-        xauthority = wait_until(
-            lambda: (glob.glob(os.path.join(runtime, ".mutter-Xwaylandauth.*")) or [None])[0],
-            what="mutter's Xwayland authority file")
-        self.env = dict(os.environ, DISPLAY=display, XAUTHORITY=xauthority,
-                        WAYLAND_DISPLAY=wayland, XDG_SESSION_TYPE="wayland",
-                        XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS=address,
-                        XDG_CONFIG_HOME=self.config_home, HOME=self.workdir, LC_ALL="C.UTF-8")
-        for name in ("QT_QPA_PLATFORM", "DOTWANDER_TICK_STATS"):
-            self.env.pop(name, None)
-        wait_until(lambda: self.idle_monitor("GetIdletime").returncode == 0,
-                   what="mutter's idle monitor on the bus")
-
-    def _x_display(self):
-        if self._processes[-1].poll() is not None:
-            raise HarnessError("mutter ended: " + self.log())
-        match = re.search(r"Using public X11 display (:\d+)", self.log())
-        return match and match.group(1)
-
-    def log(self):
-        with open(self._log, encoding="utf-8", errors="replace") as f:
-            return f.read()[-2000:]
-
-    def idle_monitor(self, method):
-        return subprocess.run(
-            ["dbus-send", "--session", "--print-reply", "--dest=org.gnome.Mutter.IdleMonitor",
-             "/org/gnome/Mutter/IdleMonitor/Core", f"org.gnome.Mutter.IdleMonitor.{method}"],
-            env=self.env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
-            timeout=DEFAULT_TIMEOUT, check=False)
-
-    def ladybugs(self):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", FLY],
-                               env=self.env, capture_output=True, text=True, check=False)
-        return found.stdout.split()
-
-    def close(self):
-        for process in reversed(self._processes):
-            try:
-                os.killpg(process.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait(timeout=5)
-            if process.stdout:
-                process.stdout.close()
-        shutil.rmtree(self.workdir, ignore_errors=True)
-
-
 class MutterIdleWatcher(WatcherCase, unittest.TestCase):
     """On GNOME's own compositor: its idle monitor over D-Bus."""
 
     @classmethod
     def setUpClass(cls):
-        cls.mutter = HeadlessMutter()
+        cls.mutter = MutterSession()
 
     @classmethod
     def tearDownClass(cls):
@@ -439,7 +310,7 @@ class MutterIdleWatcher(WatcherCase, unittest.TestCase):
         return bool(self.mutter.ladybugs())
 
     def test_the_idle_watch_brings_the_ladybugs_one_idle_time_after_the_start(self):
-        settings = os.path.join(self.mutter.config_home, "DotwanderSaver.conf")
+        settings = self.mutter.settings_file()
         with open(settings, "w", encoding="utf-8") as f:
             f.write("Flies=2\n")
         # Mutter has been idle longer than the idle time already.

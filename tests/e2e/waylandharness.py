@@ -346,13 +346,7 @@ class _InputDevices:
             self._expect("ok")
 
     def close(self):
-        if self._process.poll() is None:
-            self._process.stdin.close()
-            try:
-                self._process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self._process.kill()
-                self._process.wait(timeout=5)
+        end_after_input_closed(self._process)
         for stream in (self._process.stdin, self._process.stdout, self._process.stderr):
             if stream and not stream.closed:
                 stream.close()
@@ -389,6 +383,19 @@ def _read_line(process, timeout):
     reader.start()
     reader.join(timeout)
     return result[0].strip() if result else None
+
+
+def end_after_input_closed(process):
+    """Ends a tool that ends when its standard input closes; killed when it
+    does not within 5 s."""
+    if process.poll() is not None:
+        return
+    process.stdin.close()
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=5)
 
 
 def _stop_group(process):

@@ -3,6 +3,9 @@
 #include <systemd/sd-bus.h>
 
 #include <cstring>
+#include <utility>
+
+#include "GnomeSessionManager.h"
 
 namespace dotwander {
 namespace {
@@ -10,13 +13,6 @@ namespace {
 constexpr const char* kMonitorService = "org.gnome.Mutter.IdleMonitor";
 constexpr const char* kMonitorPath = "/org/gnome/Mutter/IdleMonitor/Core";
 constexpr const char* kMonitorInterface = "org.gnome.Mutter.IdleMonitor";
-constexpr const char* kSessionManager = "org.gnome.SessionManager";
-constexpr const char* kSessionManagerPath = "/org/gnome/SessionManager";
-// GsmInhibitorFlag: "inhibit the session being marked as idle".
-constexpr std::uint32_t kInhibitIdle = 8;
-// A monitor that hangs must not stop the watcher from ending on a signal
-// for long.
-constexpr std::uint64_t kCallTimeoutMicroseconds = 2'000'000;
 
 std::string Describe(const sd_bus_error& error, int code) {
   if (error.message) return error.message;
@@ -26,13 +22,10 @@ std::string Describe(const sd_bus_error& error, int code) {
 }  // namespace
 
 std::unique_ptr<MutterIdleSource> MutterIdleSource::Connect(std::string& error) {
-  sd_bus* bus = nullptr;
-  if (const int r = sd_bus_open_user(&bus); r < 0) {
-    error = std::string("cannot connect to the session bus: ") + std::strerror(-r);
-    return nullptr;
-  }
-  std::unique_ptr<MutterIdleSource> source(new MutterIdleSource(bus));
-  sd_bus_set_method_call_timeout(bus, kCallTimeoutMicroseconds);
+  SessionBus opened = OpenSessionBus(error);
+  if (!opened) return nullptr;
+  sd_bus* bus = opened.get();
+  std::unique_ptr<MutterIdleSource> source(new MutterIdleSource(std::move(opened)));
 
   sd_bus_error callError = SD_BUS_ERROR_NULL;
   sd_bus_message* reply = nullptr;
@@ -67,12 +60,11 @@ std::unique_ptr<MutterIdleSource> MutterIdleSource::Connect(std::string& error) 
   return source;
 }
 
-MutterIdleSource::MutterIdleSource(sd_bus* bus) : bus_(bus) {}
+MutterIdleSource::MutterIdleSource(SessionBus bus) : bus_(std::move(bus)) {}
 
 MutterIdleSource::~MutterIdleSource() {
   sd_bus_slot_unref(firedSlot_);
   sd_bus_slot_unref(ownerSlot_);
-  sd_bus_flush_close_unref(bus_);
 }
 
 int MutterIdleSource::OnWatchFired(sd_bus_message* message, void* data, sd_bus_error*) {
@@ -95,11 +87,11 @@ int MutterIdleSource::OnNameOwnerChanged(sd_bus_message* message, void* data, sd
   return 0;
 }
 
-int MutterIdleSource::FileDescriptor() const { return sd_bus_get_fd(bus_); }
+int MutterIdleSource::FileDescriptor() const { return sd_bus_get_fd(bus_.get()); }
 
 void MutterIdleSource::WatchForIdle(std::uint32_t milliseconds, IdleCountStart start) {
   if (watchId_ != 0) {
-    sd_bus_call_method(bus_, kMonitorService, kMonitorPath, kMonitorInterface, "RemoveWatch",
+    sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface, "RemoveWatch",
                        nullptr, nullptr, "u", watchId_);
   }
   watchId_ = 0;
@@ -109,14 +101,14 @@ void MutterIdleSource::WatchForIdle(std::uint32_t milliseconds, IdleCountStart s
   std::uint64_t interval = milliseconds;
   sd_bus_message* reply = nullptr;
   if (start == IdleCountStart::Now &&
-      sd_bus_call_method(bus_, kMonitorService, kMonitorPath, kMonitorInterface, "GetIdletime",
-                         nullptr, &reply, "") >= 0) {
+      sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface,
+                         "GetIdletime", nullptr, &reply, "") >= 0) {
     std::uint64_t idle = 0;
     if (sd_bus_message_read(reply, "t", &idle) >= 0) interval += idle;
   }
   reply = sd_bus_message_unref(reply);
-  if (sd_bus_call_method(bus_, kMonitorService, kMonitorPath, kMonitorInterface, "AddIdleWatch",
-                         nullptr, &reply, "t", interval) >= 0) {
+  if (sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface,
+                         "AddIdleWatch", nullptr, &reply, "t", interval) >= 0) {
     sd_bus_message_read(reply, "u", &watchId_);
   }
   sd_bus_message_unref(reply);
@@ -124,26 +116,16 @@ void MutterIdleSource::WatchForIdle(std::uint32_t milliseconds, IdleCountStart s
   // is what is reported.
 }
 
-bool MutterIdleSource::Inhibited() {
-  // Without a session manager (GNOME Shell alone, a test) nothing inhibits.
-  sd_bus_message* reply = nullptr;
-  int inhibited = 0;
-  if (sd_bus_call_method(bus_, kSessionManager, kSessionManagerPath, kSessionManager, "IsInhibited",
-                         nullptr, &reply, "u", kInhibitIdle) >= 0) {
-    if (sd_bus_message_read(reply, "b", &inhibited) < 0) inhibited = 0;
-  }
-  sd_bus_message_unref(reply);
-  return inhibited != 0;
-}
+bool MutterIdleSource::Inhibited() { return GnomeSessionInhibitsIdle(bus_.get()); }
 
 IdleSource::Readable MutterIdleSource::HandleArrived() {
   for (;;) {
-    const int r = sd_bus_process(bus_, nullptr);
+    const int r = sd_bus_process(bus_.get(), nullptr);
     if (r < 0) return Readable::Lost;
     if (r == 0) break;
   }
-  if (sd_bus_is_open(bus_) <= 0 || monitorGone_) return Readable::Lost;
-  sd_bus_flush(bus_);
+  if (sd_bus_is_open(bus_.get()) <= 0 || monitorGone_) return Readable::Lost;
+  sd_bus_flush(bus_.get());
   if (!fired_) return Readable::Nothing;
   fired_ = false;
   return Readable::IdleReached;

@@ -1,10 +1,8 @@
 // GNOME's idle time where its Wayland session offers no idle protocol:
 // Mutter's idle monitor on the session bus (org.gnome.Mutter.IdleMonitor,
 // an idle watch that fires once the user has been idle long enough), and
-// GNOME's inhibitions as its own screen shield sees them: the session
-// manager's IsInhibited with the idle flag (video players ask it directly
-// or through the portal; Mutter passes Wayland idle inhibitors on to it).
-// sd-bus, since the watcher's loop is poll() and holds no Qt objects.
+// GNOME's inhibitions as its own screen shield sees them (see
+// GnomeSessionManager.h), on the same connection.
 #pragma once
 
 #include <systemd/sd-bus.h>
@@ -13,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "GnomeSessionManager.h"
 #include "IdleSource.h"
 
 namespace dotwander {
@@ -32,11 +31,11 @@ class MutterIdleSource final : public IdleSource {
   Readable HandleArrived() override;
 
  private:
-  explicit MutterIdleSource(sd_bus* bus);
+  explicit MutterIdleSource(SessionBus bus);
   static int OnWatchFired(sd_bus_message* message, void* data, sd_bus_error* error);
   static int OnNameOwnerChanged(sd_bus_message* message, void* data, sd_bus_error* error);
 
-  sd_bus* bus_;
+  SessionBus bus_;
   sd_bus_slot* firedSlot_ = nullptr;
   sd_bus_slot* ownerSlot_ = nullptr;
   std::uint32_t watchId_ = 0;  // 0: none

@@ -42,9 +42,14 @@ std::optional<std::string> RunModeProcess::Start(const std::string& executable,
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != watcher) _exit(1);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // The termination signals stay blocked through exec: one that the
+    // watcher passes on while run mode is still starting waits until run
+    // mode catches it (its first step), instead of killing it unsaved.
+    sigset_t termination;
+    sigemptyset(&termination);
+    sigaddset(&termination, SIGTERM);
+    sigaddset(&termination, SIGINT);
+    sigprocmask(SIG_SETMASK, &termination, nullptr);
     char argument[] = "/s";
     char* const arguments[] = {const_cast<char*>(programName.c_str()), argument, nullptr};
     execv(executable.c_str(), arguments);

@@ -3,7 +3,8 @@
 // child gets its own process group (a Ctrl+C in the terminal, or a service
 // manager's stop, reaches only the watcher, which passes one SIGTERM on: a
 // second signal would end run mode before it saves) and a SIGTERM of its
-// own should the watcher die first.
+// own should the watcher die first. It starts with SIGTERM and SIGINT
+// blocked, so that a SIGTERM sent before it has caught them waits for it.
 #pragma once
 
 #include <sys/types.h>

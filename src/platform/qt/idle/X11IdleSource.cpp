@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "Xcb.h"
 
@@ -73,20 +74,24 @@ std::unique_ptr<X11IdleSource> X11IdleSource::Connect(std::string& error) {
     return nullptr;
   }
   const auto* saver = xcb_get_extension_data(connection, &xcb_screensaver_id);
-  return std::unique_ptr<X11IdleSource>(new X11IdleSource(
-      connection, root, *idleCounter, sync->first_event, saver && saver->present));
+  // Without a session bus only the X server's own inhibition is seen.
+  std::string noBus;
+  return std::unique_ptr<X11IdleSource>(
+      new X11IdleSource(connection, root, *idleCounter, sync->first_event, saver && saver->present,
+                        OpenSessionBus(noBus)));
 }
 
 X11IdleSource::X11IdleSource(xcb_connection_t* connection, xcb_window_t root,
                              std::uint32_t idleCounter, std::uint8_t syncFirstEvent,
-                             bool screenSaverExtension)
+                             bool screenSaverExtension, SessionBus sessionBus)
     : connection_(connection),
       root_(root),
       idleCounter_(idleCounter),
       syncFirstEvent_(syncFirstEvent),
-      screenSaverExtension_(screenSaverExtension) {
+      screenSaverExtension_(screenSaverExtension),
+      sessionBus_(std::move(sessionBus)) {
   // Whatever the state is now, it is the user's baseline.
-  Inhibited();
+  ServerSaverInhibited();
 }
 
 X11IdleSource::~X11IdleSource() { xcb_disconnect(connection_); }
@@ -135,6 +140,11 @@ std::optional<std::uint8_t> X11IdleSource::ScreenSaverState() {
 }
 
 bool X11IdleSource::Inhibited() {
+  if (ServerSaverInhibited()) return true;
+  return sessionBus_ && GnomeSessionInhibitsIdle(sessionBus_.get());
+}
+
+bool X11IdleSource::ServerSaverInhibited() {
   const auto state = ScreenSaverState();
   if (!state) return false;
   if (*state != XCB_SCREENSAVER_STATE_DISABLED) {

@@ -3,7 +3,9 @@
 // device, also set back by XResetScreenSaver, "xset s reset"), and the
 // MIT-SCREEN-SAVER extension's state for the one inhibition another client
 // can see (the server's screen saver switched off, as xdg-screensaver
-// suspend does on a desktop without a screen-saver service).
+// suspend does on a desktop without a screen-saver service). In a GNOME
+// session on X11 the session manager's idle inhibitions count too (see
+// GnomeSessionManager.h): video players inhibit there, not in the server.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "GnomeSessionManager.h"
 #include "IdleSource.h"
 
 namespace dotwander {
@@ -30,16 +33,18 @@ class X11IdleSource final : public IdleSource {
 
  private:
   X11IdleSource(xcb_connection_t* connection, xcb_window_t root, std::uint32_t idleCounter,
-                std::uint8_t syncFirstEvent, bool screenSaverExtension);
+                std::uint8_t syncFirstEvent, bool screenSaverExtension, SessionBus sessionBus);
   std::optional<std::uint64_t> IdleTime();
   // The server's screen-saver state, or nothing without the extension.
   std::optional<std::uint8_t> ScreenSaverState();
+  bool ServerSaverInhibited();
 
   xcb_connection_t* connection_;
   xcb_window_t root_;
   std::uint32_t idleCounter_;
   std::uint8_t syncFirstEvent_;
   bool screenSaverExtension_;
+  SessionBus sessionBus_;    // none without a session bus
   std::uint32_t alarm_ = 0;  // none until the first WatchForIdle
   std::uint64_t alarmValue_ = 0;
   bool alarmArmed_ = false;
