@@ -48,7 +48,7 @@ class ShmBufferPool {
 };
 
 // One transparent pixel, for surfaces that only need to be mapped (the
-// ladybugs' parents) or that a viewport stretches (the input watch).
+// ladybugs' parents and the probes).
 wl_buffer* CreateTransparentPixel(wl_shm* shm);
 
 }  // namespace dotwander
