@@ -6,7 +6,9 @@
 namespace dotwander {
 namespace {
 
-// A transparent buffer of the size, for a compositor without viewporter.
+// A transparent buffer of the size. Not a transparent pixel stretched by a
+// viewport: a pixman compositor scales such a pixel into every part of the
+// output it repaints, which cost sway more than all the ladybugs together.
 wl_buffer* TransparentBuffer(wl_shm* shm, PixelSize size) {
   const auto bytes = static_cast<std::size_t>(size.width) * size.height * 4;
   const int fd = memfd_create("dotwander-input", MFD_CLOEXEC);
@@ -45,14 +47,10 @@ LayerSurface::LayerSurface(const WaylandGlobals& globals, const Setup& setup,
   zwlr_layer_surface_v1_set_size(layerSurface_, static_cast<std::uint32_t>(setup.size.width),
                                  static_cast<std::uint32_t>(setup.size.height));
   zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_, setup.keyboard);
-  if (setup.coverConfiguredSize && globals.viewporter) {
-    viewport_ = wp_viewporter_get_viewport(globals.viewporter, surface_);
-  }
   wl_surface_commit(surface_);
 }
 
 LayerSurface::~LayerSurface() {
-  if (viewport_) wp_viewport_destroy(viewport_);
   zwlr_layer_surface_v1_destroy(layerSurface_);
   wl_surface_destroy(surface_);
   if (ownBuffer_) wl_buffer_destroy(ownBuffer_);
@@ -80,14 +78,9 @@ void LayerSurface::Map() {
       mappedSize_ = {1, 1};
     }
   } else if (size != mappedSize_ && size.width > 0 && size.height > 0) {
-    if (viewport_) {
-      wl_surface_attach(surface_, globals_.transparentPixel, 0, 0);
-      wp_viewport_set_destination(viewport_, size.width, size.height);
-    } else {
-      if (ownBuffer_) wl_buffer_destroy(ownBuffer_);
-      ownBuffer_ = TransparentBuffer(globals_.shm, size);
-      wl_surface_attach(surface_, ownBuffer_, 0, 0);
-    }
+    if (ownBuffer_) wl_buffer_destroy(ownBuffer_);
+    ownBuffer_ = TransparentBuffer(globals_.shm, size);
+    wl_surface_attach(surface_, ownBuffer_, 0, 0);
     wl_surface_damage(surface_, 0, 0, size.width, size.height);
     mappedSize_ = size;
   }

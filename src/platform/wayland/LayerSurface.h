@@ -2,7 +2,8 @@
 // the parent of ladybug subsurfaces, a probe whose configured size tells the
 // output's or the work area's size, or the input watch's full-output
 // surface. It maps itself with a transparent pixel once configured
-// (stretched over the configured size where it must take input there).
+// (or a transparent buffer of the configured size where it must take input
+// there).
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,8 @@ class LayerSurface {
     std::uint32_t keyboard = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE;
     // Whether the surface takes pointer input over all of it (else nowhere).
     bool takesPointer = false;
-    // Whether the pixel is stretched to the configured size (needs the
-    // viewporter; without it a transparent buffer of that size is made).
+    // Whether a transparent buffer of the configured size is shown instead
+    // of the pixel.
     bool coverConfiguredSize = false;
     const char* role = "dotwander";
   };
@@ -50,8 +51,7 @@ class LayerSurface {
   std::function<void()> onClosed_;
   wl_surface* surface_ = nullptr;
   zwlr_layer_surface_v1* layerSurface_ = nullptr;
-  wp_viewport* viewport_ = nullptr;
-  wl_buffer* ownBuffer_ = nullptr;  // without a viewporter
+  wl_buffer* ownBuffer_ = nullptr;  // of the configured size
   bool configured_ = false;
   PixelSize configuredSize_;
   PixelSize mappedSize_;

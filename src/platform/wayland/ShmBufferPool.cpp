@@ -84,7 +84,14 @@ wl_buffer* ShmBufferPool::Fill(const FrameImageView& image) {
   }
   std::memcpy(buffer.memory, image.pixels, buffer.bytes);
   latest_ = buffer.buffer;
+  latestMemory_ = static_cast<const std::uint8_t*>(buffer.memory);
+  latestSize_ = size;
   return buffer.buffer;
+}
+
+FrameImageView ShmBufferPool::LatestImage() const {
+  if (!latest_) return {};
+  return {latestSize_.width, latestSize_.height, latestMemory_};
 }
 
 wl_buffer* CreateTransparentPixel(wl_shm* shm) {

@@ -27,6 +27,9 @@ class ShmBufferPool {
   wl_buffer* Fill(const FrameImageView& image);
   // The buffer last filled, for attaching it again.
   wl_buffer* Latest() const { return latest_; }
+  // The pixels of the buffer last filled (empty when there is none); valid
+  // until the next Fill.
+  FrameImageView LatestImage() const;
 
  private:
   struct Buffer {
@@ -45,10 +48,12 @@ class ShmBufferPool {
   // Stable addresses: each buffer's listener points at its entry.
   std::vector<std::unique_ptr<Buffer>> buffers_;
   wl_buffer* latest_ = nullptr;
+  const std::uint8_t* latestMemory_ = nullptr;
+  PixelSize latestSize_;
 };
 
 // One transparent pixel, for surfaces that only need to be mapped (the
-// ladybugs' parents) or that a viewport stretches (the input watch).
+// ladybugs' parents and the probes).
 wl_buffer* CreateTransparentPixel(wl_shm* shm);
 
 }  // namespace dotwander

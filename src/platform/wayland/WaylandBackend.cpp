@@ -48,7 +48,6 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
   globals_.shm = static_cast<wl_shm*>(c.Bind(wl_shm_interface, 1));
   globals_.layerShell =
       static_cast<zwlr_layer_shell_v1*>(c.Bind(zwlr_layer_shell_v1_interface, kLayerShellVersion));
-  globals_.viewporter = static_cast<wp_viewporter*>(c.Bind(wp_viewporter_interface, 1));
   globals_.seat = static_cast<wl_seat*>(c.Bind(wl_seat_interface, kSeatVersion));
   globals_.output = static_cast<wl_output*>(c.Bind(wl_output_interface, 1));
   if (!globals_.compositor || !globals_.subcompositor || !globals_.shm || !globals_.layerShell ||

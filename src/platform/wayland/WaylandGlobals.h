@@ -5,7 +5,6 @@
 
 #include <wayland-client.h>
 
-#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
 namespace dotwander {
@@ -16,8 +15,7 @@ struct WaylandGlobals {
   wl_subcompositor* subcompositor = nullptr;
   wl_shm* shm = nullptr;
   zwlr_layer_shell_v1* layerShell = nullptr;
-  wp_viewporter* viewporter = nullptr;  // optional
-  wl_seat* seat = nullptr;              // optional: no input without it
+  wl_seat* seat = nullptr;  // optional: no input without it
   // The output the ladybugs live on: the first one the compositor announced.
   wl_output* output = nullptr;
   wl_buffer* transparentPixel = nullptr;

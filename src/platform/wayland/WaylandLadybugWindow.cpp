@@ -67,7 +67,10 @@ PresentOutcome WaylandLadybugWindow::Present(const FrameImageView& image) {
   size_ = {image.width, image.height};
   wl_surface_attach(surface_, buffer, 0, 0);
   wl_surface_damage(surface_, 0, 0, image.width, image.height);
-  mask_.Build(image, kInputAlphaThreshold);
+  // While the input watch lasts the outline is only asked for when the
+  // pointer is over the watch: built then, not on every frame.
+  maskCurrent_ = false;
+  if (!backend_.Watching()) CurrentMask();
   SendInputRegion(false);
   wl_surface_commit(surface_);
   if (subsurface_) backend_.ParentChanged(parent_);
@@ -82,14 +85,28 @@ void WaylandLadybugWindow::SendInputRegion(bool force) {
   }
   // A new region is sent only when the outline changed; the regions of
   // the outlines seen so far are kept on the compositor's side.
-  if (!force && maskSent_ && mask_ == sentMask_) return;
-  wl_surface_set_input_region(surface_, backend_.RegionOf(mask_));
-  sentMask_ = mask_;
+  const AlphaMask& mask = CurrentMask();
+  if (!force && maskSent_ && mask == sentMask_) return;
+  wl_surface_set_input_region(surface_, backend_.RegionOf(mask));
+  sentMask_ = mask;
   maskSent_ = true;
 }
 
-bool WaylandLadybugWindow::Shows(ScreenPoint point) const {
-  return subsurface_ && mask_.Contains(point.x - position_.x, point.y - position_.y);
+const AlphaMask& WaylandLadybugWindow::CurrentMask() {
+  if (!maskCurrent_) {
+    const FrameImageView latest = buffers_.LatestImage();
+    if (latest.pixels) {
+      mask_.Build(latest, kInputAlphaThreshold);
+    } else {
+      mask_ = AlphaMask();
+    }
+    maskCurrent_ = true;
+  }
+  return mask_;
+}
+
+bool WaylandLadybugWindow::Shows(ScreenPoint point) {
+  return subsurface_ && CurrentMask().Contains(point.x - position_.x, point.y - position_.y);
 }
 
 void WaylandLadybugWindow::InputWatchChanged() {

@@ -38,7 +38,7 @@ class WaylandLadybugWindow final : public LadybugWindow {
   void PointerMovedOver();
   void DoubleClicked();
   // Whether the ladybug shows a pixel at this point of the output.
-  bool Shows(ScreenPoint point) const;
+  bool Shows(ScreenPoint point);
   // The input watch began or ended: while it lasts the ladybug takes no
   // pointer input, so that the watch's surface hears every move.
   void InputWatchChanged();
@@ -46,6 +46,8 @@ class WaylandLadybugWindow final : public LadybugWindow {
  private:
   void Subsurface();
   void SendInputRegion(bool force);
+  // The outline of the frame shown last.
+  const AlphaMask& CurrentMask();
 
   WaylandBackend& backend_;
   LadybugWindowEvents& events_;
@@ -60,6 +62,7 @@ class WaylandLadybugWindow final : public LadybugWindow {
   bool shown_ = false;
   bool hidden_ = false;  // for good, after a double-click
   AlphaMask mask_;
+  bool maskCurrent_ = true;  // whether mask_ is the latest frame's outline
   AlphaMask sentMask_;
   bool maskSent_ = false;
 };
