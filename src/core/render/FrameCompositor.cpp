@@ -67,16 +67,21 @@ void ShadeOverlay::LoadPng(std::span<const std::uint8_t> file) {
 
 bool ShadeOverlay::Empty() const { return rgba_.empty(); }
 
-FrameCompositor::FrameCompositor() = default;
+FrameCompositor::FrameCompositor(std::size_t cacheBytes) : cache_(cacheBytes) {}
 
 FrameCompositor::~FrameCompositor() = default;
 
 FrameImageView FrameCompositor::Compose(std::string_view frameName, const ShadeOverlay& shade) {
   const std::span<const std::uint8_t> file = FindSprite(frameName);
+  const std::size_t shadeNumber = cache_.ShadeNumber(shade.width_, shade.height_, shade.rgba_);
+  if (const std::optional<FrameImageView> stored = cache_.Find(file.data(), shadeNumber)) {
+    return *stored;
+  }
   const bool checked = checkedSprites_.contains(file.data());
   const FrameImageView image =
       ComposePng(file, shade, checked ? PngChecksums::Skip : PngChecksums::Verify);
   if (!checked) checkedSprites_.insert(file.data());
+  cache_.Store(file.data(), shadeNumber, image);
   return image;
 }
 

@@ -1,9 +1,11 @@
 // Turns a sprite frame into the premultiplied image a ladybug window shows.
 // One FrameCompositor serves all the ladybugs of a program: its decoder
 // (PngDecoder) and working bitmap (FrameBitmap) are warm from one frame to
-// the next, and a composition replaces both.
+// the next, a composition replaces both, and the images of the sprite set's
+// frames are kept (ComposedFrameCache) so that each is composed once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -13,6 +15,7 @@
 #include "platform.h"
 #include "png/PngChunks.h"
 #include "png/PngDecoder.h"
+#include "render/ComposedFrameCache.h"
 #include "render/FrameBitmap.h"
 
 namespace dotwander {
@@ -43,23 +46,28 @@ class ShadeOverlay {
 
 class FrameCompositor {
  public:
-  FrameCompositor();
+  // The sprite set's 300 frames under the three shades take about 5 MB.
+  static constexpr std::size_t kDefaultCacheBytes = 6 * 1024 * 1024;
+
+  explicit FrameCompositor(std::size_t cacheBytes = kDefaultCacheBytes);
   ~FrameCompositor();
   FrameCompositor(const FrameCompositor&) = delete;
   FrameCompositor& operator=(const FrameCompositor&) = delete;
 
   // Composes `frameName` (a sprite name such as "7_10" or "12_3sml") under
-  // `shade`, decoding the frame afresh, and returns a view of the working
-  // bitmap, valid until the next composition begins. A frame's checksums
-  // are verified the first time this compositor composes it only. Throws
-  // PngError when the frame cannot be loaded; the decoder and the bitmap
-  // then keep the frame and image they held.
+  // `shade` and returns a view of the image, valid until the next
+  // composition begins. A frame already composed under a shade of the same
+  // pixels comes from the cache; otherwise it is decoded afresh, and its
+  // checksums are verified the first time this compositor decodes it only.
+  // Throws PngError when the frame cannot be loaded; the decoder and the
+  // bitmap then keep the frame and image they held.
   FrameImageView Compose(std::string_view frameName, const ShadeOverlay& shade);
-  // The same for a frame given as the bytes of a PNG file.
+  // The same for a frame given as the bytes of a PNG file, always decoded:
+  // such bytes need not outlive the call, so they cannot key the cache.
   FrameImageView ComposePng(std::span<const std::uint8_t> file, const ShadeOverlay& shade,
                             PngChecksums checksums = PngChecksums::Verify);
 
-  // The decoder, holding the frame composed last.
+  // The decoder, holding the frame decoded last.
   const PngDecoder& Decoder() const { return framePng_; }
 
  private:
@@ -70,6 +78,7 @@ class FrameCompositor {
   // CRCs and zlib checksum held once holds them for the rest of the process.
   // Computing them on every redraw cost a fifth of the program's CPU time.
   std::unordered_set<const std::uint8_t*> checkedSprites_;
+  ComposedFrameCache cache_;
 };
 
 }  // namespace dotwander
