@@ -15,7 +15,7 @@ START_POINTER = (100, 100)
 SAVED = {"Flies": "2", "OnTop": "1", "Startup": "1"}
 
 
-class InputWatch(SwayTestCase):
+class RunModeCase(SwayTestCase):
     fresh_settings = True
 
     @classmethod
@@ -43,6 +43,8 @@ class InputWatch(SwayTestCase):
         self.assertEqual(program.wait_exit(timeout=5), 0, program.stderr())
         self.assertEqual(self.sway.settings_values(), SAVED)
 
+
+class InputWatch(RunModeCase):
     def test_keys_that_end_run_mode(self):
         # A letter, a digit, a function key, an arrow and a modifier.
         for key in ("a", "7", "F5", "Right", "Shift_L"):
@@ -67,6 +69,11 @@ class InputWatch(SwayTestCase):
         self.sway.pointer_by(10, 10)  # to +5, +5 by a relative move
         self.assertTrue(program.stays_running(1.5), "a move of 5 pixels ended run mode")
         self.sway.pointer_by(1, 0)  # now 6 to the right of the start
+        self.assert_ended_and_saved(program)
+
+    def test_a_jump_far_from_the_start_ends_it(self):
+        program = self.start_run_mode()
+        self.sway.pointer_to(700, 600)
         self.assert_ended_and_saved(program)
 
     def test_the_focused_window_gets_no_key_until_run_mode_ends(self):
@@ -94,6 +101,21 @@ class InputWatch(SwayTestCase):
                 self.assert_ended_and_saved(program)
                 wait_until(lambda: self.sway.screenshot().is_plain(self.sway.background),
                            what="the ladybugs to go")
+
+
+class InputWatchWithPointerHiding(RunModeCase):
+    """sway hides a pointer left idle and takes it from the surface under
+    it meanwhile: the moves that bring it back must still be heard."""
+
+    sway_config = "seat seat0 hide_cursor 300\n"
+
+    def test_moves_after_the_pointer_hid_still_count(self):
+        program = self.start_run_mode()
+        self.assertTrue(program.stays_running(1), "hiding the pointer ended run mode")
+        self.sway.pointer_by(5, 0)
+        self.assertTrue(program.stays_running(1), "a move of 5 pixels ended run mode")
+        self.sway.pointer_by(1, 0)
+        self.assert_ended_and_saved(program)
 
 
 if __name__ == "__main__":

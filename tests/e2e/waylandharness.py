@@ -69,8 +69,9 @@ OUTPUT = "HEADLESS-1"
 class Sway:
     """A headless sway with a virtual keyboard and pointer on its seat."""
 
-    def __init__(self, xwayland=False):
+    def __init__(self, xwayland=False, config=""):
         self.width, self.height = WIDTH, HEIGHT
+        self._config = config
         self.background = BACKGROUND
         self._xwayland = xwayland
         self._sway = None
@@ -111,7 +112,8 @@ class Sway:
                     "default_border none\n"
                     "default_floating_border none\n"
                     "focus_follows_mouse no\n"
-                    f"seat seat0 xcursor_theme {CURSOR_THEME} 24\n")
+                    f"seat seat0 xcursor_theme {CURSOR_THEME} 24\n"
+                    f"{self._config}")
         os.chown(config, NOBODY, NOBODY)
         sway_env = {
             "PATH": "/usr/local/bin:/usr/bin:/bin",
@@ -440,10 +442,11 @@ class SwayTestCase(unittest.TestCase):
 
     fresh_settings = False
     xwayland = False
+    sway_config = ""  # lines added to sway's configuration
 
     @classmethod
     def setUpClass(cls):
-        cls.sway = Sway(xwayland=cls.xwayland).__enter__()
+        cls.sway = Sway(xwayland=cls.xwayland, config=cls.sway_config).__enter__()
         # Also when a subclass's setUpClass fails after this.
         cls.addClassCleanup(cls.sway.close)
 

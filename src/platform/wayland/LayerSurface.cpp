@@ -44,6 +44,7 @@ LayerSurface::LayerSurface(const WaylandGlobals& globals, const Setup& setup,
   zwlr_layer_surface_v1_add_listener(layerSurface_, &kListener, this);
   zwlr_layer_surface_v1_set_anchor(layerSurface_, setup.anchor);
   zwlr_layer_surface_v1_set_exclusive_zone(layerSurface_, setup.exclusiveZone);
+  zwlr_layer_surface_v1_set_margin(layerSurface_, setup.margin.y, 0, 0, setup.margin.x);
   zwlr_layer_surface_v1_set_size(layerSurface_, static_cast<std::uint32_t>(setup.size.width),
                                  static_cast<std::uint32_t>(setup.size.height));
   zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_, setup.keyboard);

@@ -1,8 +1,7 @@
 // A layer-shell surface on the ladybugs' output that shows nothing itself:
 // the parent of ladybug subsurfaces, a probe whose configured size tells the
-// output's or the work area's size, or the input watch's full-output
-// surface. It maps itself with a transparent pixel once configured
-// (or a transparent buffer of the configured size where it must take input
+// output's or the work area's size, or the input watch's surface. It maps itself with a transparent
+// pixel once configured (or a transparent buffer of the configured size where it must take input
 // there).
 #pragma once
 
@@ -21,6 +20,9 @@ class LayerSurface {
     std::uint32_t anchor = 0;
     std::int32_t exclusiveZone = -1;
     PixelSize size;  // 0: as configured
+    // The distance from the output's left and top edges, where anchored to
+    // them; the surface's origin on the output.
+    ScreenPoint margin;
     std::uint32_t keyboard = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE;
     // Whether the surface takes pointer input over all of it (else nowhere).
     bool takesPointer = false;
@@ -38,6 +40,9 @@ class LayerSurface {
   wl_surface* Surface() const { return surface_; }
   bool Configured() const { return configured_; }
   PixelSize ConfiguredSize() const { return configuredSize_; }
+  // Whether a buffer went with a commit: the compositor shows it from then.
+  bool Mapped() const { return mappedSize_.width > 0; }
+  ScreenPoint Origin() const { return setup_.margin; }
   void Commit() { wl_surface_commit(surface_); }
 
  private:

@@ -64,7 +64,11 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
   WaylandInput::Callbacks callbacks;
   callbacks.originOf = [this](wl_surface* surface) { return OriginOf(surface); };
   callbacks.movedOver = [this](wl_surface* surface) {
+    pointerLost_ = false;
     if (WaylandLadybugWindow* window = LadybugAt(surface)) window->PointerMovedOver();
+  };
+  callbacks.left = [this](wl_surface* surface) {
+    if (OriginOf(surface)) pointerLost_ = true;
   };
   callbacks.doubleClicked = [this](wl_surface* surface) {
     if (WaylandLadybugWindow* window = LadybugAt(surface)) window->DoubleClicked();
@@ -112,7 +116,8 @@ WaylandBackend::~WaylandBackend() {
   QObject::disconnect(aboutToBlock_);
   readNotifier_.reset();
   writeNotifier_.reset();
-  watchSurface_.reset();
+  nextWatch_ = {};
+  watch_ = {};
   for (auto& parent : parents_) parent.reset();
   screenProbe_.reset();
   workAreaProbe_.reset();
@@ -155,6 +160,7 @@ void WaylandBackend::Readable() {
 
 void WaylandBackend::BeforeWait() {
   if (wl_display_dispatch_pending(globals_.display) < 0) CheckConnection();
+  ReshapeWatch();
   CommitChangedParents();
   Send();
 }
@@ -244,7 +250,7 @@ WaylandLadybugWindow* WaylandBackend::LadybugAt(wl_surface* surface) const {
   if (WaylandLadybugWindow* window = WindowOf(surface)) return window;
   // The watch's surface covers the ladybugs: the pointer over one of them
   // still reaches it, as it would without the watch.
-  if (!watchSurface_ || surface != watchSurface_->Surface() || !input_->Pointer()) return nullptr;
+  if (!IsWatchSurface(surface) || !input_->Pointer()) return nullptr;
   for (const auto& [ladybugSurface, ladybug] : windows_) {
     if (ladybug->Shows(*input_->Pointer())) return ladybug;
   }
@@ -257,7 +263,9 @@ WaylandLadybugWindow* WaylandBackend::WindowOf(wl_surface* surface) const {
 }
 
 std::optional<ScreenPoint> WaylandBackend::OriginOf(wl_surface* surface) const {
-  if (watchSurface_ && surface == watchSurface_->Surface()) return ScreenPoint{0, 0};
+  for (const WatchSurface* watch : {&watch_, &nextWatch_}) {
+    if (watch->surface && surface == watch->surface->Surface()) return watch->surface->Origin();
+  }
   if (const WaylandLadybugWindow* window = WindowOf(surface)) return window->Position();
   return std::nullopt;
 }
@@ -285,22 +293,67 @@ ScreenPoint WaylandBackend::CursorPosition() {
   return {reported->x + pointerOffset_.x, reported->y + pointerOffset_.y};
 }
 
+bool WaylandBackend::IsWatchSurface(wl_surface* surface) const {
+  return (watch_.surface && surface == watch_.surface->Surface()) ||
+         (nextWatch_.surface && surface == nextWatch_.surface->Surface());
+}
+
+WaylandBackend::WatchSurface WaylandBackend::MakeWatchSurface(bool square) {
+  // Above everything, with the keyboard to itself: every key comes to the
+  // program, and every pointer move over the surface.
+  LayerSurface::Setup setup;
+  setup.layer = ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY;
+  setup.anchor = kAllEdges;
+  setup.exclusiveZone = -1;
+  setup.keyboard = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE;
+  setup.takesPointer = true;
+  setup.coverConfiguredSize = true;
+  setup.role = "dotwander-input-watch";
+  if (square) {
+    setup.anchor = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT;
+    setup.margin = watchSquare_->origin;
+    setup.size = watchSquare_->size;
+  }
+  if (Debugging()) {
+    std::fprintf(stderr, "dotwander: wayland input watch over %s\n",
+                 square ? "the square around the start" : "the output");
+  }
+  return {MakeLayerSurface(setup), square};
+}
+
+void WaylandBackend::ReshapeWatch() {
+  if (!watch_.surface || !watchSquare_ || !input_) return;
+  if (nextWatch_.surface) {
+    // The replacement takes over once shown, so that the keyboard and the
+    // pointer never pass to another program in between.
+    if (!nextWatch_.surface->Mapped()) return;
+    input_->Forget(watch_.surface->Surface());
+    watch_ = std::move(nextWatch_);
+    return;
+  }
+  if (watch_.square) {
+    // Beyond the square, or taken away by the compositor (sway does so to
+    // hide a pointer left idle): hear where the pointer is next over the
+    // whole output.
+    if (pointerLost_) nextWatch_ = MakeWatchSurface(false);
+  } else if (input_->PointerOn(watch_.surface->Surface()) && input_->Pointer() &&
+             Contains(*watchSquare_, *input_->Pointer())) {
+    nextWatch_ = MakeWatchSurface(true);
+  }
+}
+
 void WaylandBackend::WatchInput(bool on) {
   if (on == Watching()) return;
   if (on) {
-    // Above everything, over the whole output, with the keyboard to itself:
-    // every key and every pointer move on the output comes to the program.
-    LayerSurface::Setup setup;
-    setup.layer = ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY;
-    setup.anchor = kAllEdges;
-    setup.exclusiveZone = -1;
-    setup.keyboard = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE;
-    setup.takesPointer = true;
-    setup.coverConfiguredSize = true;
-    setup.role = "dotwander-input-watch";
-    watchSurface_ = MakeLayerSurface(setup);
+    watch_ = MakeWatchSurface(false);
   } else {
-    watchSurface_.reset();
+    for (const WatchSurface* watch : {&watch_, &nextWatch_}) {
+      if (watch->surface && input_) input_->Forget(watch->surface->Surface());
+    }
+    nextWatch_ = {};
+    watch_ = {};
+    watchSquare_.reset();
+    pointerLost_ = false;
   }
   for (auto& [surface, window] : windows_) window->InputWatchChanged();
   CommitChangedParents();
@@ -310,19 +363,23 @@ void WaylandBackend::WatchInput(bool on) {
   }
   // Run mode's start position is the one the compositor reports when the
   // overlay appears under the pointer.
-  wl_surface* watch = watchSurface_->Surface();
+  wl_surface* watch = watch_.surface->Surface();
   const bool entered = WaitFor(
       [&] {
-        return watchSurface_->Configured() &&
+        return watch_.surface->Configured() &&
                (!input_ || !input_->HasPointer() || input_->PointerOn(watch));
       },
       kPointerTimeoutMs);
+  // Without a report the pointer may be anywhere: the whole output stays.
+  if (entered && input_ && input_->PointerOn(watch) && input_->Pointer()) {
+    watchSquare_ = InputWatchSquare(*input_->Pointer(), ScreenSize());
+  }
   if (Debugging()) {
     const ScreenPoint at = input_ && input_->Pointer() ? *input_->Pointer() : ScreenPoint{-1, -1};
     std::fprintf(stderr,
                  "dotwander: wayland input watch on: configured %d, pointer device %d, "
                  "entered %d at %d,%d, keyboard focus %d\n",
-                 watchSurface_->Configured(), input_ && input_->HasPointer(), entered, at.x, at.y,
+                 watch_.surface->Configured(), input_ && input_->HasPointer(), entered, at.x, at.y,
                  input_ && input_->KeyboardFocused());
   }
 }

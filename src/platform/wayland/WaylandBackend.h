@@ -1,7 +1,7 @@
 // The native Wayland display backend: ladybugs as subsurfaces of a layer
 // surface on one output, the output's and the work area's size from layer
 // surfaces the compositor configures, and the input watch as an overlay that
-// takes the keyboard and covers the output while run mode lasts. It speaks
+// takes the keyboard and the pointer while run mode lasts. It speaks
 // on a wl_display connection of its own, watched from Qt's event loop: what
 // the compositor sent is dispatched when the socket is readable, and before
 // the loop waits the parents that changed are committed and everything is
@@ -19,6 +19,7 @@
 
 #include "AlphaRegion.h"
 #include "DisplayBackend.h"
+#include "InputWatchArea.h"
 #include "LayerSurface.h"
 #include "WaylandConnection.h"
 #include "WaylandGlobals.h"
@@ -56,7 +57,7 @@ class WaylandBackend final : public DisplayBackend {
   wl_surface* ParentSurface(bool topmost);
   // The parent's state changed: it is committed before the loop next waits.
   void ParentChanged(wl_surface* parent) { changedParents_.insert(parent); }
-  bool Watching() const { return watchSurface_ != nullptr; }
+  bool Watching() const { return watch_.surface != nullptr; }
   wl_region* EmptyRegion() const { return emptyRegion_; }
   // A region of the mask's rectangles, kept for the next ladybug that
   // shows the same outline (regions are copied when set).
@@ -81,6 +82,15 @@ class WaylandBackend final : public DisplayBackend {
   // own, or the input watch's over the ladybug's drawn pixels.
   WaylandLadybugWindow* LadybugAt(wl_surface* surface) const;
   std::unique_ptr<LayerSurface> MakeLayerSurface(const LayerSurface::Setup& setup);
+  struct WatchSurface {
+    std::unique_ptr<LayerSurface> surface;
+    bool square = false;  // else over the whole output
+  };
+  WatchSurface MakeWatchSurface(bool square);
+  bool IsWatchSurface(wl_surface* surface) const;
+  // Narrows the watch to the square around the pointer's start, or widens
+  // it to the output again when the pointer is lost to the program.
+  void ReshapeWatch();
 
   std::unique_ptr<WaylandConnection> connection_;
   std::function<void(const std::string&)> onFatal_;
@@ -91,7 +101,13 @@ class WaylandBackend final : public DisplayBackend {
   std::unique_ptr<LayerSurface> screenProbe_;
   std::unique_ptr<LayerSurface> workAreaProbe_;
   std::unique_ptr<LayerSurface> parents_[2];  // bottom, overlay
-  std::unique_ptr<LayerSurface> watchSurface_;
+  // Run mode's input watch, and the surface replacing it once shown.
+  WatchSurface watch_;
+  WatchSurface nextWatch_;
+  // Around the place the compositor reported when the watch began.
+  std::optional<OutputArea> watchSquare_;
+  // The pointer left a surface of the program and entered none since.
+  bool pointerLost_ = false;
   std::set<wl_surface*> changedParents_;
   std::unordered_map<wl_surface*, WaylandLadybugWindow*> windows_;
   wl_region* emptyRegion_ = nullptr;

@@ -109,8 +109,15 @@ void WaylandInput::OnPointerEnter(void* data, wl_pointer* /*pointer*/, std::uint
 }
 
 void WaylandInput::OnPointerLeave(void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/,
-                                  wl_surface* /*surface*/) {
-  static_cast<WaylandInput*>(data)->pointerSurface_ = nullptr;
+                                  wl_surface* surface) {
+  auto& self = *static_cast<WaylandInput*>(data);
+  self.pointerSurface_ = nullptr;
+  if (surface && self.callbacks_.left) self.callbacks_.left(surface);
+}
+
+void WaylandInput::Forget(wl_surface* surface) {
+  if (pointerSurface_ == surface) pointerSurface_ = nullptr;
+  if (lastPressSurface_ == surface) lastPressSurface_ = nullptr;
 }
 
 void WaylandInput::OnPointerMotion(void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/,

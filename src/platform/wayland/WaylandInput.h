@@ -25,6 +25,8 @@ class WaylandInput {
     // of ours whose place is known.
     std::function<std::optional<ScreenPoint>(wl_surface*)> originOf;
     std::function<void(wl_surface*)> movedOver;
+    // The pointer left the surface (for a surface of ours or another).
+    std::function<void(wl_surface*)> left;
     std::function<void(wl_surface*)> doubleClicked;
     // Two presses of the left button on one surface this close together.
     std::uint32_t doubleClickMilliseconds = 400;
@@ -39,6 +41,10 @@ class WaylandInput {
   std::optional<ScreenPoint> Pointer() const { return pointer_; }
   // Whether the pointer is on this surface now.
   bool PointerOn(wl_surface* surface) const { return pointerSurface_ == surface; }
+  wl_surface* PointerSurface() const { return pointerSurface_; }
+  // The surface is about to be destroyed: the compositor will not say the
+  // pointer left it, and its address may serve a new surface.
+  void Forget(wl_surface* surface);
   bool KeyboardFocused() const { return keyboardFocused_; }
   bool HasPointer() const { return pointerDevice_ != nullptr; }
   // Keys down now or pressed since the previous snapshot.
