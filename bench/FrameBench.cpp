@@ -3,14 +3,16 @@
 // image data (the floor any decoder stands on), and the whole composition.
 // Each iteration handles the next of the 300 frames, in turn.
 //
-// Every benchmark runs twice: on the set as committed ("stored": unfiltered
-// rows in deflate's stored blocks, which the program decodes on every
-// redraw) and on the same pictures made as small as PNG allows ("best":
-// rows filtered by the least sum of absolute values, then zlib's best
-// level), where inflating and unfiltering cost most and the decoder's own
-// overhead shows against a demanding floor. "decode" checks the CRCs and
-// the zlib checksum, as for any file; "composition" is the redraw path,
-// which checks a frame only the first time it is shown.
+// Every benchmark but "kept" runs twice: on the set as committed
+// ("stored": unfiltered rows in deflate's stored blocks, which the program
+// decodes when it first shows them) and on the same pictures made as small
+// as PNG allows ("best": rows filtered by the least sum of absolute values,
+// then zlib's best level), where inflating and unfiltering cost most and
+// the decoder's own overhead shows against a demanding floor. "decode"
+// checks the CRCs and the zlib checksum, as for any file; "composition" is
+// a frame's first redraw under a shade, which checks the frame only the
+// first time it is shown; "kept" is every later redraw of it, which the
+// compositor answers from the frames it keeps.
 //
 //   cmake --preset bench && cmake --build --preset bench
 //   build/bench/bench/frame_bench --benchmark_repetitions=20
@@ -185,6 +187,23 @@ void Composition(benchmark::State& state, FrameSet set) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The redraw path as the program takes it once every frame was shown under
+// every shade: the sprite set's frames by name, from the kept images.
+void Kept(benchmark::State& state) {
+  const std::vector<Frame>& frames = Frames(FrameSet::Stored);
+  dotwander::ShadeOverlay shades[3];
+  shades[1].Load("black1");
+  shades[2].Load("black2");
+  dotwander::FrameCompositor compositor;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const dotwander::FrameImageView view = compositor.Compose(frames[i / 3].name, shades[i % 3]);
+    benchmark::DoNotOptimize(view.pixels);
+    i = (i + 1) % (3 * frames.size());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // Prints, after the table, how the figures compare: by CPU time per frame,
 // of the fastest repetition when the benchmarks are repeated.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -218,6 +237,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ratio("spng/stored", "decode/stored", "for reference");
     ratio("decode/stored", "inflate/stored", "for reference");
     ratio("composition/stored", "inflate/stored", "for reference");
+    ratio("kept", "composition/stored", "for reference");
   }
 
  private:
@@ -239,6 +259,7 @@ int main(int argc, char** argv) {
           ->ComputeStatistics("min", fastest);
     }
   }
+  benchmark::RegisterBenchmark("kept", Kept)->ComputeStatistics("min", fastest);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Frames(FrameSet::Best);
