@@ -43,7 +43,7 @@ def signals_blocked(*numbers):
 class Faults(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.desk = Desktop().__enter__()
+        cls.desk = Desktop().open()
 
     @classmethod
     def tearDownClass(cls):

@@ -13,7 +13,7 @@ import shutil
 import unittest
 
 from gnomeharness import FLY, IdleMonitorStandIn, MutterSession, SessionBus
-from x11harness import DesktopTestCase, Program, program_path, wait_until
+from x11harness import DesktopTestCase, program_path, wait_until
 
 
 class IdleMonitorInWaylandSession(DesktopTestCase):
@@ -79,21 +79,18 @@ class IdleMonitorInWaylandSession(DesktopTestCase):
 @unittest.skipUnless(shutil.which("mutter"), "mutter is not installed")
 class GnomeWaylandSession(unittest.TestCase):
     def setUp(self):
-        self.mutter = MutterSession()
+        self.mutter = MutterSession().open()
         self.addCleanup(self.mutter.close)
 
     def test_input_the_idle_monitor_reports_ends_run_mode(self):
-        settings = self.mutter.settings_file()
-        with open(settings, "w", encoding="utf-8") as f:
-            f.write("Flies=2\n")
-        program = Program([program_path(), "/s"], self.mutter.env, self.mutter.workdir)
-        self.addCleanup(program.kill)
+        self.mutter.write_settings("Flies=2\n")
+        program = self.mutter.start(program_path(), "/s")
         wait_until(lambda: len(self.mutter.ladybugs()) == 2, what="2 ladybugs on Xwayland")
         self.assertTrue(program.stays_running(1.5), program.stderr())
         self.assertEqual(self.mutter.idle_monitor("ResetIdletime").returncode, 0)
         self.assertEqual(program.wait_exit(timeout=5), 0)
-        with open(settings, encoding="utf-8") as f:
-            self.assertEqual(f.read().split("\n[")[0].split(), ["Flies=2", "OnTop=1", "Startup=1"])
+        self.assertEqual(self.mutter.read_settings().split("\n[")[0].split(),
+                         ["Flies=2", "OnTop=1", "Startup=1"])
 
 
 if __name__ == "__main__":

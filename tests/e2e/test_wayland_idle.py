@@ -23,10 +23,10 @@ import subprocess
 import time
 import unittest
 
-from gnomeharness import (FLY, IdleMonitorStandIn, MutterSession, SessionBus, StartedOrClosed,
-                          end_process_group)
-from waylandharness import BACKGROUND, SwayTestCase, end_after_input_closed
-from x11harness import Desktop, HarnessError, Program, program_path, tool_path, wait_until
+from gnomeharness import FLY, IdleMonitorStandIn, MutterSession, SessionBus
+from waylandharness import BACKGROUND, LineTool, SwayTestCase
+from x11harness import (Desktop, HarnessError, StartedOrClosed, end_process_group, program_path,
+                        tool_path, wait_until)
 
 IDLE_SECONDS = 3.0  # --idle 0.05
 EARLIEST = IDLE_SECONDS - 0.2
@@ -50,36 +50,6 @@ def run_mode_children(watcher):
         if parent == watcher.pid and b"/s" in args:
             found.append(int(entry))
     return found
-
-
-class LineTool:
-    """A test tool that answers commands on stdin line by line."""
-
-    def __init__(self, args, env, first):
-        self.process = subprocess.Popen(args, env=env, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        text=True, bufsize=1, start_new_session=True)
-        self.expect(first)
-
-    def expect(self, what):
-        answer = self.process.stdout.readline().strip()
-        if answer != what:
-            if self.process.poll() is None:
-                self.process.kill()
-            error = self.process.stderr.read()
-            self.close()
-            raise HarnessError(f"{self.process.args} answered {answer!r} instead of {what!r}: "
-                               f"{error}")
-
-    def send(self, command, answer="ok"):
-        self.process.stdin.write(command + "\n")
-        self.process.stdin.flush()
-        self.expect(answer)
-
-    def close(self):
-        end_after_input_closed(self.process)
-        for stream in (self.process.stdout, self.process.stderr):
-            stream.close()
 
 
 class WatcherCase:
@@ -206,13 +176,13 @@ class GnomeSession(StartedOrClosed):
     and the stand-in on it."""
 
     def __init__(self):
-        self.desk = Desktop(compositor=True).__enter__()
+        self.desk = None
         self._weston = None
         self.bus = None
         self.standin = None
-        super().__init__()
 
     def _start(self):
+        self.desk = Desktop(compositor=True).open()
         runtime = self.desk.env["XDG_RUNTIME_DIR"]
         self._weston = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", "--socket=gnome-standin",
@@ -238,13 +208,14 @@ class GnomeSession(StartedOrClosed):
             self.bus.close()
         if self._weston:
             end_process_group(self._weston)
-        self.desk.close()
+        if self.desk:
+            self.desk.close()
 
 
 class GnomeIdleWatcher(WatcherCase, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.gnome = GnomeSession()
+        cls.gnome = GnomeSession().open()
         cls.desk = cls.gnome.desk
 
     @classmethod
@@ -290,7 +261,7 @@ class MutterIdleWatcher(WatcherCase, unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.mutter = MutterSession()
+        cls.mutter = MutterSession().open()
 
     @classmethod
     def tearDownClass(cls):
@@ -301,8 +272,7 @@ class MutterIdleWatcher(WatcherCase, unittest.TestCase):
         wait_until(lambda: self.mutter.ladybugs() == [], what="every ladybug to go")
 
     def watch(self):
-        watcher = Program([program_path(), "--idle", "0.05"], self.mutter.env,
-                          self.mutter.workdir)
+        watcher = self.mutter.start(program_path(), "--idle", "0.05")
         self.watchers.append(watcher)
         return watcher
 
@@ -310,9 +280,7 @@ class MutterIdleWatcher(WatcherCase, unittest.TestCase):
         return bool(self.mutter.ladybugs())
 
     def test_the_idle_watch_brings_the_ladybugs_one_idle_time_after_the_start(self):
-        settings = self.mutter.settings_file()
-        with open(settings, "w", encoding="utf-8") as f:
-            f.write("Flies=2\n")
+        self.mutter.write_settings("Flies=2\n")
         # Mutter has been idle longer than the idle time already.
         self.mutter.idle_monitor("ResetIdletime")
         time.sleep(IDLE_SECONDS + 0.5)
@@ -323,8 +291,7 @@ class MutterIdleWatcher(WatcherCase, unittest.TestCase):
         watcher.send_signal(signal.SIGTERM)
         self.assertEqual(watcher.wait_exit(), 0, watcher.stderr())
         self.watchers.remove(watcher)
-        with open(settings, encoding="utf-8") as f:
-            self.assertIn("Flies=2", f.read())
+        self.assertIn("Flies=2", self.mutter.read_settings())
 
     def test_activity_every_second_keeps_them_away(self):
         watcher = self.watch()
