@@ -13,10 +13,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from x11harness import Desktop, wait_until  # noqa: E402
+from x11harness import FLY, Desktop, wait_until  # noqa: E402
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-FLY = "^frmPngFly[0-9]+$"
 
 
 def cpu_seconds(pid):

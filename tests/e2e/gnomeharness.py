@@ -13,10 +13,9 @@ import subprocess
 import tempfile
 import threading
 
-from x11harness import (DEFAULT_TIMEOUT, HarnessError, Session, closed_on_failure,
+from x11harness import (DEFAULT_TIMEOUT, FLY, HarnessError, Session, closed_on_failure,
                         end_after_input_closed, end_process_group, wait_until)
 
-FLY = "^frmPngFly[0-9]+$"
 STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools",
                         "idle_monitor_stand_in.py")
 # Debian's interpreter, the one python3-dbus and python3-gi are built for

@@ -10,10 +10,9 @@ import struct
 import threading
 import unittest
 
-from x11harness import DesktopTestCase, program_path, wait_until
+from x11harness import FLY, DesktopTestCase, program_path, wait_until
 
 DIALOG = "^Dotwander 1.0$"
-FLY = "^frmPngFly[0-9]+$"
 DIALOG_ORIGIN = (593, 401)
 # Points inside the dialog, relative to its client area.
 EMPTY_SPOT = (150, 40)  # inside the group box, on no control

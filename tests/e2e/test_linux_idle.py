@@ -12,9 +12,9 @@ import time
 import unittest
 
 from gnomeharness import IdleMonitorStandIn, SessionBus
-from x11harness import EMULATED, DesktopTestCase, HarnessError, program_path, tool_path, wait_until
+from x11harness import (EMULATED, FLY, DesktopTestCase, HarnessError, program_path, tool_path,
+                        wait_until)
 
-FLY = "^frmPngFly[0-9]+$"
 IDLE_SECONDS = 3.0  # --idle 0.05
 # Starting run mode (Qt, the sprites, the windows) takes its time; a
 # loaded machine takes more.

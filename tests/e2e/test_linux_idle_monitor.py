@@ -12,8 +12,8 @@ with Xvfb, lets a test fire a watch of its choice and see what is asked."""
 import shutil
 import unittest
 
-from gnomeharness import FLY, IdleMonitorStandIn, MutterSession, SessionBus
-from x11harness import DesktopTestCase, program_path, wait_until
+from gnomeharness import IdleMonitorStandIn, MutterSession, SessionBus
+from x11harness import FLY, DesktopTestCase, program_path, wait_until
 
 
 class IdleMonitorInWaylandSession(DesktopTestCase):

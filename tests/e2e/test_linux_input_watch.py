@@ -3,9 +3,8 @@ move, and that it ends with the settings saved and exit code 0."""
 
 import unittest
 
-from x11harness import DesktopTestCase, program_path
+from x11harness import FLY, DesktopTestCase, program_path
 
-FLY = "^frmPngFly[0-9]+$"
 START_POINTER = (100, 100)
 
 

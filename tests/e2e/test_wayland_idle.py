@@ -23,10 +23,10 @@ import subprocess
 import time
 import unittest
 
-from gnomeharness import FLY, IdleMonitorStandIn, MutterSession, SessionBus
+from gnomeharness import IdleMonitorStandIn, MutterSession, SessionBus
 from waylandharness import BACKGROUND, LineTool, SwayTestCase
-from x11harness import (Desktop, HarnessError, StartedOrClosed, end_process_group, program_path,
-                        tool_path, wait_until)
+from x11harness import (FLY, Desktop, HarnessError, StartedOrClosed, end_process_group,
+                        program_path, tool_path, wait_until)
 
 IDLE_SECONDS = 3.0  # --idle 0.05
 EARLIEST = IDLE_SECONDS - 0.2

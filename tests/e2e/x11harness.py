@@ -51,6 +51,8 @@ import time
 import unittest
 
 DEFAULT_TIMEOUT = 10.0
+# The names of the ladybug windows, as xdotool searches them.
+FLY = "^frmPngFly[0-9]+$"
 
 # qemu-user runs the arm64 program several times slower than the machine
 # runs the amd64 one (Qt's start alone takes 2 to 4 s on a busy machine).
