@@ -13,10 +13,11 @@ import shutil
 import unittest
 
 from gnomeharness import IdleMonitorStandIn, MutterSession, SessionBus
-from x11harness import FLY, DesktopTestCase, program_path, wait_until
+from runmodeharness import RunModeCase
+from x11harness import program_path, wait_until
 
 
-class IdleMonitorInWaylandSession(DesktopTestCase):
+class IdleMonitorInWaylandSession(RunModeCase):
     fresh_settings = True
 
     def setUp(self):
@@ -25,19 +26,8 @@ class IdleMonitorInWaylandSession(DesktopTestCase):
         self.addCleanup(self.bus.close)
 
     def start_run_mode(self, **session):
-        env = {"DBUS_SESSION_BUS_ADDRESS": self.bus.address}
-        env.update(session)
-        self.desk.write_settings("Flies=2\n")
-        self.desk.xdotool("mousemove", 100, 100)
-        program = self.desk.start(program_path(), "/s", extra_env=env)
-        self.addCleanup(program.kill)
-        self.desk.wait_for_windows(FLY, 2)
-        return program
-
-    def assert_ended_and_saved(self, program):
-        self.assertEqual(program.wait_exit(timeout=5), 0)
-        self.assertEqual(self.desk.settings_values(),
-                         {"Flies": "2", "OnTop": "1", "Startup": "1"})
+        return super().start_run_mode(
+            extra_env=dict({"DBUS_SESSION_BUS_ADDRESS": self.bus.address}, **session))
 
     def stand_in(self):
         """The stand-in, until the end of the test or its close()."""

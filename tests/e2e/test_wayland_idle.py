@@ -24,14 +24,9 @@ import time
 import unittest
 
 from gnomeharness import IdleMonitorStandIn, MutterSession, SessionBus
+from runmodeharness import IDLE_SECONDS, LadybugWindowsWatcherCase, WatcherCase
 from waylandharness import BACKGROUND, LineTool, SwayTestCase
-from x11harness import (FLY, Desktop, HarnessError, StartedOrClosed, end_process_group,
-                        program_path, tool_path, wait_until)
-
-IDLE_SECONDS = 3.0  # --idle 0.05
-EARLIEST = IDLE_SECONDS - 0.2
-# Starting run mode takes its time; a loaded machine takes more.
-LATEST = IDLE_SECONDS + 5.0
+from x11harness import Desktop, StartedOrClosed, end_process_group, tool_path, wait_until
 
 
 def run_mode_children(watcher):
@@ -52,60 +47,9 @@ def run_mode_children(watcher):
     return found
 
 
-class WatcherCase:
-    """What both kinds of session share: watchers ended in order after each
-    case, and the waits for run mode's start."""
-
-    def setUp(self):
-        super().setUp()
-        self.watchers = []
-
-    def tearDown(self):
-        for watcher in self.watchers:
-            watcher.send_signal(signal.SIGTERM)
-            watcher.wait_exit()
-        self.watchers = []
-        super().tearDown()
-
-    def run_mode_started(self, watcher):
-        raise NotImplementedError
-
-    def assert_run_mode_after(self, watcher, since, earliest=EARLIEST):
-        """Waits for run mode, which must not start before `earliest`
-        seconds after `since`."""
-        while not self.run_mode_started(watcher):
-            if not watcher.running():
-                raise HarnessError(f"the watcher ended: {watcher.stderr()}")
-            if time.monotonic() - since > LATEST + earliest - IDLE_SECONDS:
-                raise HarnessError(f"no run mode {time.monotonic() - since:.1f} s after the "
-                                   f"idle start: {watcher.stderr()}")
-            time.sleep(0.05)
-        self.assertGreaterEqual(time.monotonic() - since, earliest, "run mode came too early")
-
-    def assert_no_run_mode_for(self, watcher, seconds, during=None):
-        """Looks for `seconds`; `during` runs every second meanwhile. The
-        time of the last `during`, or of the end."""
-        end = time.monotonic() + seconds
-        last = None
-        next_during = time.monotonic()
-        while time.monotonic() < end:
-            if during and time.monotonic() >= next_during:
-                during()
-                last = time.monotonic()
-                next_during = last + 1.0
-            self.assertFalse(self.run_mode_started(watcher), "run mode started")
-            self.assertTrue(watcher.running(), watcher.stderr())
-            time.sleep(0.1)
-        return last if last is not None else time.monotonic()
-
-
 class SwayIdleWatcher(WatcherCase, SwayTestCase):
     fresh_settings = True
-
-    def watch(self):
-        watcher = self.sway.start(program_path(), "--idle", "0.05")
-        self.watchers.append(watcher)
-        return watcher
+    session = property(lambda self: self.sway)
 
     def run_mode_started(self, watcher):
         return bool(run_mode_children(watcher))
@@ -212,10 +156,10 @@ class GnomeSession(StartedOrClosed):
             self.desk.close()
 
 
-class GnomeIdleWatcher(WatcherCase, unittest.TestCase):
+class GnomeIdleWatcher(LadybugWindowsWatcherCase, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.gnome = GnomeSession().open()
+        cls.session = cls.gnome = GnomeSession().open()
         cls.desk = cls.gnome.desk
 
     @classmethod
@@ -225,18 +169,6 @@ class GnomeIdleWatcher(WatcherCase, unittest.TestCase):
     def setUp(self):
         super().setUp()
         self.desk.remove_settings()
-
-    def tearDown(self):
-        super().tearDown()
-        wait_until(lambda: self.desk.search(FLY) == [], what="every ladybug to go")
-
-    def watch(self, extra_env=None):
-        watcher = self.gnome.start(program_path(), "--idle", "0.05", extra_env=extra_env)
-        self.watchers.append(watcher)
-        return watcher
-
-    def run_mode_started(self, watcher):
-        return bool(self.desk.search(FLY, only_visible=True))
 
     def test_a_session_manager_idle_inhibitor_keeps_them_away_until_released(self):
         cookie = self.gnome.standin.inhibit_idle()
@@ -261,23 +193,17 @@ class MutterIdleWatcher(WatcherCase, unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.mutter = MutterSession().open()
+        cls.session = cls.mutter = MutterSession().open()
 
     @classmethod
     def tearDownClass(cls):
         cls.mutter.close()
 
-    def tearDown(self):
-        super().tearDown()
-        wait_until(lambda: self.mutter.ladybugs() == [], what="every ladybug to go")
-
-    def watch(self):
-        watcher = self.mutter.start(program_path(), "--idle", "0.05")
-        self.watchers.append(watcher)
-        return watcher
-
     def run_mode_started(self, watcher):
         return bool(self.mutter.ladybugs())
+
+    def run_mode_gone(self):
+        return self.mutter.ladybugs() == []
 
     def test_the_idle_watch_brings_the_ladybugs_one_idle_time_after_the_start(self):
         self.mutter.write_settings("Flies=2\n")
