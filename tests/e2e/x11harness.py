@@ -499,6 +499,19 @@ class Desktop(Session):
     def window_name(self, window):
         return self.xdotool("getwindowname", window).strip()
 
+    def window_names(self, windows):
+        """The names of those of the windows that still exist, by window:
+        one destroyed since it was found is left out, any other failure
+        raises."""
+        names = {}
+        for window in windows:
+            result = self.run(["xdotool", "getwindowname", window], check=False)
+            if result.returncode == 0:
+                names[window] = result.stdout.strip()
+            elif not _bad_window(result.stderr, window):
+                result.check_returncode()
+        return names
+
     def property_atoms(self, window, name):
         """The atoms of an ATOM-list property of a window (e.g. _NET_WM_STATE)."""
         out = self.run(["xprop", "-id", str(window), "-notype", name], check=False).stdout
@@ -536,6 +549,13 @@ class Desktop(Session):
             raise HarnessError("the backdrop did not start")
         self._programs.append(_Popened(process))
         return int(line.split()[1])
+
+
+def _bad_window(xlib_error, window):
+    """Whether Xlib's error report says that the request failed because
+    this very window does not exist (any more)."""
+    match = re.search(r"Resource id in failed request:\s*(0x[0-9a-f]+)", xlib_error)
+    return "BadWindow" in xlib_error and match is not None and int(match.group(1), 16) == window
 
 
 class DesktopTestCase(unittest.TestCase):
