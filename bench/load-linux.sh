@@ -11,11 +11,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
-exe="${DOTWANDER_EXE:-build/linux/dotwander}"
-if [ ! -x "$exe" ]; then
-  ./scripts/install-deps.sh
-  cmake --preset linux >/dev/null
-  cmake --build --preset linux --target dotwander x11_probe wayland_input
-fi
-tools="${DOTWANDER_E2E_TOOLS:-$(dirname "$exe")/tests/e2e-tools}"
-DOTWANDER_E2E_TOOLS="$tools" exec python3 bench/load_linux.py --seconds "$seconds" "$exe"
+. bench/linux-program.sh
+linux_program wayland_input
+exec python3 bench/load_linux.py --seconds "$seconds" "$exe"

@@ -13,11 +13,9 @@ import subprocess
 import tempfile
 import threading
 
-from waylandharness import _stop_group as end_process_group
-from waylandharness import end_after_input_closed
-from x11harness import DEFAULT_TIMEOUT, HarnessError, wait_until
+from x11harness import (DEFAULT_TIMEOUT, FLY, HarnessError, Session, closed_on_failure,
+                        end_after_input_closed, end_process_group, wait_until)
 
-FLY = "^frmPngFly[0-9]+$"
 STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools",
                         "idle_monitor_stand_in.py")
 # Debian's interpreter, the one python3-dbus and python3-gi are built for
@@ -25,24 +23,6 @@ STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools",
 SYSTEM_PYTHON = "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else "python3"
 # GsmInhibitorFlag: "inhibit the session being marked as idle".
 INHIBIT_IDLE = 8
-
-
-class StartedOrClosed:
-    """Processes started by `_start` and ended by `close`: a start that
-    fails half-way leaves nothing running."""
-
-    def __init__(self):
-        try:
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-
-    def _start(self):
-        raise NotImplementedError
-
-    def close(self):
-        raise NotImplementedError
 
 
 class SessionBus:
@@ -56,10 +36,10 @@ class SessionBus:
         self._daemon = subprocess.Popen(command, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                         text=True, start_new_session=True)
-        self.address = self._daemon.stdout.readline().strip()
-        if not self.address:
-            self.close()
-            raise HarnessError("dbus-daemon gave no address")
+        with closed_on_failure(self):
+            self.address = self._daemon.stdout.readline().strip()
+            if not self.address:
+                raise HarnessError("dbus-daemon gave no address")
 
     def call(self, destination, path, method, *args, check=True):
         """dbus-send's completed run of a method call on this bus."""
@@ -91,11 +71,8 @@ class IdleMonitorStandIn:
         self._lines = queue.Queue()
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
-        try:
+        with closed_on_failure(self):
             self.expect("ready")
-        except HarnessError:
-            self.close()
-            raise
 
     def _read(self):
         for line in self._process.stdout:
@@ -146,19 +123,19 @@ class IdleMonitorStandIn:
         self._process.stdout.close()
 
 
-class MutterSession(StartedOrClosed):
+class MutterSession(Session):
     """GNOME's compositor without a screen: a Wayland session of its own, on
-    a private session bus, with Xwayland; `env` starts a program in it (its
-    settings in `config_home`). Its idle monitor's testing hook
-    ResetIdletime stands for the user's input, which cannot be sent."""
+    a private session bus, with Xwayland, where programs start. Its idle
+    monitor's testing hook ResetIdletime stands for the user's input, which
+    cannot be sent."""
 
     def __init__(self):
-        self.workdir = tempfile.mkdtemp(prefix="dotwander-mutter-")
+        super().__init__()
         self.bus = None
         self._mutter = None
-        super().__init__()
 
     def _start(self):
+        self.workdir = tempfile.mkdtemp(prefix="dotwander-mutter-")
         self.runtime = os.path.join(self.workdir, "runtime")
         os.makedirs(self.runtime, mode=0o700)
         self.config_home = os.path.join(self.workdir, "config")
@@ -205,18 +182,19 @@ class MutterSession(StartedOrClosed):
         return self.bus.call("org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core",
                              f"org.gnome.Mutter.IdleMonitor.{method}", check=False)
 
-    def settings_file(self):
-        return os.path.join(self.config_home, "DotwanderSaver.conf")
-
     def ladybugs(self):
         """The ladybug windows shown on mutter's Xwayland."""
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", FLY],
-                               env=self.env, capture_output=True, text=True, check=False)
-        return found.stdout.split()
+        return self.run(["xdotool", "search", "--onlyvisible", "--name", FLY],
+                        check=False).stdout.split()
 
     def close(self):
+        self.kill_programs()
         if self._mutter:
             end_process_group(self._mutter)
+            self._mutter = None
         if self.bus:
             self.bus.close()
-        shutil.rmtree(self.workdir, ignore_errors=True)
+            self.bus = None
+        if self.workdir:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+            self.workdir = None

@@ -10,10 +10,9 @@ import struct
 import threading
 import unittest
 
-from x11harness import DesktopTestCase, program_path, wait_until
+from x11harness import FLY, DesktopTestCase, program_path, wait_until
 
 DIALOG = "^Dotwander 1.0$"
-FLY = "^frmPngFly[0-9]+$"
 DIALOG_ORIGIN = (593, 401)
 # Points inside the dialog, relative to its client area.
 EMPTY_SPOT = (150, 40)  # inside the group box, on no control
@@ -60,9 +59,10 @@ class DialogSession:
 
     def menus(self):
         """The open popup menus: Qt names them after the program (a name
-        that xdotool's search by name does not find)."""
-        return [w for w in self.desk.search("", only_visible=True)
-                if self.desk.window_name(w) == "dotwander"]
+        that xdotool's search by name does not find). A menu that closes
+        while they are looked at is not one of them."""
+        names = self.desk.window_names(self.desk.search("", only_visible=True))
+        return [w for w, name in names.items() if name == "dotwander"]
 
     def wait_for_menus(self, count):
         return wait_until(lambda: (lambda m: m if len(m) == count else None)(self.menus()) or

@@ -5,11 +5,10 @@ and it changes between the two while it runs."""
 import time
 import unittest
 
-from x11harness import (Desktop, colour_difference, composed_frames, over_background,
+from x11harness import (FLY, Desktop, colour_difference, composed_frames, over_background,
                         program_path, shaped_over_background, wait_until)
 
 BACKDROP = 0x3070B0
-FLY = "^frmPngFly[0-9]+$"
 
 
 def unused_bytes_cleared(pixels):

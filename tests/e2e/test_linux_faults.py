@@ -11,9 +11,8 @@ import signal
 import stat
 import unittest
 
-from x11harness import EMULATED, Desktop, program_path, wait_until
+from x11harness import EMULATED, FLY, Desktop, program_path, wait_until
 
-FLY = "^frmPngFly[0-9]+$"
 SAVED_DEFAULTS = {"OnTop": "1", "Startup": "1", "Flies": "5"}
 
 
@@ -43,7 +42,7 @@ def signals_blocked(*numbers):
 class Faults(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.desk = Desktop().__enter__()
+        cls.desk = Desktop().open()
 
     @classmethod
     def tearDownClass(cls):

@@ -12,10 +12,9 @@ import time
 import unittest
 
 from gnomeharness import IdleMonitorStandIn, SessionBus
-from x11harness import EMULATED, DesktopTestCase, HarnessError, program_path, tool_path, wait_until
+from runmodeharness import IDLE_SECONDS, LadybugWindowsWatcherCase
+from x11harness import EMULATED, FLY, DesktopTestCase, program_path, tool_path, wait_until
 
-FLY = "^frmPngFly[0-9]+$"
-IDLE_SECONDS = 3.0  # --idle 0.05
 # Starting run mode (Qt, the sprites, the windows) takes its time; a
 # loaded machine takes more.
 LATEST = IDLE_SECONDS + 10.0
@@ -54,63 +53,24 @@ def signal_pending(pid, number):
     return any(int(lines[name], 16) & bit for name in ("SigPnd", "ShdPnd"))
 
 
-class IdleWatcher(DesktopTestCase):
+class IdleWatcher(LadybugWindowsWatcherCase, DesktopTestCase):
     compositor = True
     fresh_settings = True
+    latest = LATEST
+    session = property(lambda self: self.desk)
 
-    def setUp(self):
-        super().setUp()
-        self.watchers = []
-
-    def tearDown(self):
-        # In order, so that no run mode outlives its test.
-        for watcher in self.watchers:
-            watcher.send_signal(signal.SIGTERM)
-            watcher.wait_exit()
-        self.watchers = []
-        wait_until(lambda: self.desk.search(FLY) == [], what="every ladybug to go")
-
-    def flies(self):
-        return self.desk.search(FLY, only_visible=True)
-
-    def watch(self):
-        watcher = self.desk.start(program_path(), "--idle", "0.05")
-        self.watchers.append(watcher)
-        return watcher
-
-    def assert_flies_after(self, since, count, earliest=IDLE_SECONDS - 0.2):
-        """Waits for `count` ladybugs, which must not show before `earliest`
-        seconds after `since`."""
-        while True:
-            now = time.monotonic()
-            found = self.flies()
-            if found:
-                self.assertGreaterEqual(now - since, earliest, "ladybugs came too early")
-                break
-            if now - since > LATEST + earliest - IDLE_SECONDS:
-                raise HarnessError(f"no ladybugs {now - since:.1f} s after the idle start")
-            time.sleep(0.1)
+    def assert_flies_after(self, watcher, since, count):
+        """Waits for `count` ladybugs, which must not show before the idle
+        time after `since`."""
+        self.assert_run_mode_after(watcher, since)
         self.desk.wait_for_windows(FLY, count)
-
-    def assert_no_flies_for(self, seconds, during=None):
-        """Looks for `seconds`; `during` runs every second meanwhile. The
-        time of the last `during`, or of the end."""
-        end = time.monotonic() + seconds
-        last = None
-        while time.monotonic() < end:
-            if during:
-                during()
-                last = time.monotonic()
-            self.assertEqual(self.flies(), [])
-            time.sleep(1.0 if during else 0.2)
-        return last if last is not None else time.monotonic()
 
     @starts_run_mode
     def test_ladybugs_come_with_idleness_and_go_with_input_again_and_again(self):
         self.desk.write_settings("Flies=2\nOnTop=0\n")
         started = time.monotonic()
         watcher = self.watch()
-        self.assert_flies_after(started, 2)
+        self.assert_flies_after(watcher, started, 2)
         self.assertEqual(self.desk.settings_values(), {"Flies": "2", "OnTop": "0"})
 
         # A key ends run mode, which writes the settings back.
@@ -123,12 +83,12 @@ class IdleWatcher(DesktopTestCase):
         # The next idle period counts from the key; run mode reads the
         # settings anew.
         self.desk.write_settings("Flies=3\n")
-        self.assert_flies_after(pressed, 3)
+        self.assert_flies_after(watcher, pressed, 3)
         self.desk.xdotool("mousemove_relative", "10", "10")
         moved = time.monotonic()
         wait_until(lambda: self.flies() == [], what="the ladybugs to go")
         self.assertEqual(self.desk.settings_values(), {"Flies": "3", "OnTop": "1", "Startup": "1"})
-        self.assert_flies_after(moved, 3)
+        self.assert_flies_after(watcher, moved, 3)
         self.assertTrue(watcher.running())
         self.assertEqual(watcher.stderr(), "")
 
@@ -143,10 +103,10 @@ class IdleWatcher(DesktopTestCase):
         ]
         for name, command in activities:
             with self.subTest(activity=name):
-                self.watch()
+                watcher = self.watch()
                 act = lambda: self.desk.run(command)
-                stopped = self.assert_no_flies_for(2 * IDLE_SECONDS + 1, during=act)
-                self.assert_flies_after(stopped, 5)
+                stopped = self.assert_no_run_mode_for(watcher, 2 * IDLE_SECONDS + 1, during=act)
+                self.assert_flies_after(watcher, stopped, 5)
                 self.tearDown()
 
     @starts_run_mode
@@ -154,17 +114,17 @@ class IdleWatcher(DesktopTestCase):
         # Without a screen-saver service, xdg-screensaver turns the X
         # server's own saver off for the window's life, and back on.
         self.desk.run(["xset", "s", "600"])
-        self.watch()
+        watcher = self.watch()
         window_owner = self.desk.start("xmessage", "-geometry", "+0+0", "playing")
         (window,) = self.desk.wait_for_windows("^xmessage$", 1)
         self.desk.run(["xdg-screensaver", "suspend", str(window)])
         try:
-            self.assert_no_flies_for(2 * IDLE_SECONDS + 1)
+            self.assert_no_run_mode_for(watcher, 2 * IDLE_SECONDS + 1)
         finally:
             self.desk.run(["xdg-screensaver", "resume", str(window)], check=False)
             window_owner.kill()
         resumed = time.monotonic()
-        self.assert_flies_after(resumed, 5)
+        self.assert_flies_after(watcher, resumed, 5)
 
     @starts_run_mode
     def test_gnome_session_manager_inhibition_keeps_them_away_until_released(self):
@@ -176,23 +136,21 @@ class IdleWatcher(DesktopTestCase):
         session = {"DBUS_SESSION_BUS_ADDRESS": bus.address, "XDG_SESSION_TYPE": "x11"}
         with self.subTest(service="none on the bus"):
             started = time.monotonic()
-            watcher = self.desk.start(program_path(), "--idle", "0.05", extra_env=session)
-            self.watchers.append(watcher)
-            self.assert_flies_after(started, 5)
+            watcher = self.watch(extra_env=session)
+            self.assert_flies_after(watcher, started, 5)
             self.assertEqual(watcher.stderr(), "")
             self.tearDown()
         with self.subTest(service="inhibiting"):
             standin = IdleMonitorStandIn(bus)
             self.addCleanup(standin.close)
             cookie = standin.inhibit_idle()
-            watcher = self.desk.start(program_path(), "--idle", "0.05", extra_env=session)
-            self.watchers.append(watcher)
+            watcher = self.watch(extra_env=session)
             try:
-                self.assert_no_flies_for(2 * IDLE_SECONDS + 1)
+                self.assert_no_run_mode_for(watcher, 2 * IDLE_SECONDS + 1)
             finally:
                 standin.uninhibit(cookie)
             released = time.monotonic()
-            self.assert_flies_after(released, 5)
+            self.assert_flies_after(watcher, released, 5)
             self.assertEqual(watcher.stderr(), "")
 
     @starts_run_mode
@@ -201,8 +159,8 @@ class IdleWatcher(DesktopTestCase):
         self.desk.run(["xset", "s", "off"])
         try:
             started = time.monotonic()
-            self.watch()
-            self.assert_flies_after(started, 5)
+            watcher = self.watch()
+            self.assert_flies_after(watcher, started, 5)
         finally:
             self.desk.run(["xset", "s", "600"])
 
@@ -238,12 +196,11 @@ class IdleWatcher(DesktopTestCase):
                 if os.path.exists(fifo):
                     os.unlink(fifo)
                 os.mkfifo(fifo)
-                watcher = self.desk.start(program_path(), "--idle", "0.05", extra_env={
+                watcher = self.watch(extra_env={
                     "LD_PRELOAD": tool_path("run_mode_hold.so"),
                     "DOTWANDER_HOLD_RUN_MODE": fifo,
                     # A sanitizer build's runtime would refuse a library before it.
                     "ASAN_OPTIONS": "verify_asan_link_order=0"})
-                self.watchers.append(watcher)
                 holder = wait_until(lambda: open_fifo_writer(fifo), timeout=LATEST,
                                     what="run mode to start")
                 (run_mode,) = child_processes(watcher.pid)

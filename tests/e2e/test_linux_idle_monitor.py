@@ -12,11 +12,12 @@ with Xvfb, lets a test fire a watch of its choice and see what is asked."""
 import shutil
 import unittest
 
-from gnomeharness import FLY, IdleMonitorStandIn, MutterSession, SessionBus
-from x11harness import DesktopTestCase, Program, program_path, wait_until
+from gnomeharness import IdleMonitorStandIn, MutterSession, SessionBus
+from runmodeharness import RunModeCase
+from x11harness import program_path, wait_until
 
 
-class IdleMonitorInWaylandSession(DesktopTestCase):
+class IdleMonitorInWaylandSession(RunModeCase):
     fresh_settings = True
 
     def setUp(self):
@@ -25,19 +26,8 @@ class IdleMonitorInWaylandSession(DesktopTestCase):
         self.addCleanup(self.bus.close)
 
     def start_run_mode(self, **session):
-        env = {"DBUS_SESSION_BUS_ADDRESS": self.bus.address}
-        env.update(session)
-        self.desk.write_settings("Flies=2\n")
-        self.desk.xdotool("mousemove", 100, 100)
-        program = self.desk.start(program_path(), "/s", extra_env=env)
-        self.addCleanup(program.kill)
-        self.desk.wait_for_windows(FLY, 2)
-        return program
-
-    def assert_ended_and_saved(self, program):
-        self.assertEqual(program.wait_exit(timeout=5), 0)
-        self.assertEqual(self.desk.settings_values(),
-                         {"Flies": "2", "OnTop": "1", "Startup": "1"})
+        return super().start_run_mode(
+            extra_env=dict({"DBUS_SESSION_BUS_ADDRESS": self.bus.address}, **session))
 
     def stand_in(self):
         """The stand-in, until the end of the test or its close()."""
@@ -79,21 +69,18 @@ class IdleMonitorInWaylandSession(DesktopTestCase):
 @unittest.skipUnless(shutil.which("mutter"), "mutter is not installed")
 class GnomeWaylandSession(unittest.TestCase):
     def setUp(self):
-        self.mutter = MutterSession()
+        self.mutter = MutterSession().open()
         self.addCleanup(self.mutter.close)
 
     def test_input_the_idle_monitor_reports_ends_run_mode(self):
-        settings = self.mutter.settings_file()
-        with open(settings, "w", encoding="utf-8") as f:
-            f.write("Flies=2\n")
-        program = Program([program_path(), "/s"], self.mutter.env, self.mutter.workdir)
-        self.addCleanup(program.kill)
+        self.mutter.write_settings("Flies=2\n")
+        program = self.mutter.start(program_path(), "/s")
         wait_until(lambda: len(self.mutter.ladybugs()) == 2, what="2 ladybugs on Xwayland")
         self.assertTrue(program.stays_running(1.5), program.stderr())
         self.assertEqual(self.mutter.idle_monitor("ResetIdletime").returncode, 0)
         self.assertEqual(program.wait_exit(timeout=5), 0)
-        with open(settings, encoding="utf-8") as f:
-            self.assertEqual(f.read().split("\n[")[0].split(), ["Flies=2", "OnTop=1", "Startup=1"])
+        self.assertEqual(self.mutter.read_settings().split("\n[")[0].split(),
+                         ["Flies=2", "OnTop=1", "Startup=1"])
 
 
 if __name__ == "__main__":

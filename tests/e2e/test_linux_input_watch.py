@@ -3,25 +3,10 @@ move, and that it ends with the settings saved and exit code 0."""
 
 import unittest
 
-from x11harness import DesktopTestCase, program_path
-
-FLY = "^frmPngFly[0-9]+$"
-START_POINTER = (100, 100)
+from runmodeharness import START_POINTER, RunModeCase
 
 
-class InputWatch(DesktopTestCase):
-    def start_run_mode(self):
-        self.desk.write_settings("Flies=2\n")
-        self.desk.xdotool("mousemove", *START_POINTER)
-        program = self.desk.start(program_path(), "/s")
-        self.desk.wait_for_windows(FLY, 2)
-        return program
-
-    def assert_ended_and_saved(self, program):
-        self.assertEqual(program.wait_exit(timeout=5), 0)
-        self.assertEqual(self.desk.settings_values(),
-                         {"Flies": "2", "OnTop": "1", "Startup": "1"})
-
+class InputWatch(RunModeCase):
     def test_keys_that_end_run_mode(self):
         # A letter, a function key, an arrow and a left/right modifier (X
         # names only those, never the generic Shift).

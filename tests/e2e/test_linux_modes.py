@@ -7,9 +7,7 @@ import os
 import signal
 import unittest
 
-from x11harness import DesktopTestCase, program_path, wait_until
-
-FLY = "^frmPngFly[0-9]+$"
+from x11harness import FLY, DesktopTestCase, program_path, wait_until
 
 
 class Modes(DesktopTestCase):

@@ -23,15 +23,10 @@ import subprocess
 import time
 import unittest
 
-from gnomeharness import (FLY, IdleMonitorStandIn, MutterSession, SessionBus, StartedOrClosed,
-                          end_process_group)
-from waylandharness import BACKGROUND, SwayTestCase, end_after_input_closed
-from x11harness import Desktop, HarnessError, Program, program_path, tool_path, wait_until
-
-IDLE_SECONDS = 3.0  # --idle 0.05
-EARLIEST = IDLE_SECONDS - 0.2
-# Starting run mode takes its time; a loaded machine takes more.
-LATEST = IDLE_SECONDS + 5.0
+from gnomeharness import IdleMonitorStandIn, MutterSession, SessionBus
+from runmodeharness import IDLE_SECONDS, LadybugWindowsWatcherCase, WatcherCase
+from waylandharness import BACKGROUND, LineTool, SwayTestCase
+from x11harness import Desktop, StartedOrClosed, end_process_group, tool_path, wait_until
 
 
 def run_mode_children(watcher):
@@ -52,90 +47,9 @@ def run_mode_children(watcher):
     return found
 
 
-class LineTool:
-    """A test tool that answers commands on stdin line by line."""
-
-    def __init__(self, args, env, first):
-        self.process = subprocess.Popen(args, env=env, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        text=True, bufsize=1, start_new_session=True)
-        self.expect(first)
-
-    def expect(self, what):
-        answer = self.process.stdout.readline().strip()
-        if answer != what:
-            if self.process.poll() is None:
-                self.process.kill()
-            error = self.process.stderr.read()
-            self.close()
-            raise HarnessError(f"{self.process.args} answered {answer!r} instead of {what!r}: "
-                               f"{error}")
-
-    def send(self, command, answer="ok"):
-        self.process.stdin.write(command + "\n")
-        self.process.stdin.flush()
-        self.expect(answer)
-
-    def close(self):
-        end_after_input_closed(self.process)
-        for stream in (self.process.stdout, self.process.stderr):
-            stream.close()
-
-
-class WatcherCase:
-    """What both kinds of session share: watchers ended in order after each
-    case, and the waits for run mode's start."""
-
-    def setUp(self):
-        super().setUp()
-        self.watchers = []
-
-    def tearDown(self):
-        for watcher in self.watchers:
-            watcher.send_signal(signal.SIGTERM)
-            watcher.wait_exit()
-        self.watchers = []
-        super().tearDown()
-
-    def run_mode_started(self, watcher):
-        raise NotImplementedError
-
-    def assert_run_mode_after(self, watcher, since, earliest=EARLIEST):
-        """Waits for run mode, which must not start before `earliest`
-        seconds after `since`."""
-        while not self.run_mode_started(watcher):
-            if not watcher.running():
-                raise HarnessError(f"the watcher ended: {watcher.stderr()}")
-            if time.monotonic() - since > LATEST + earliest - IDLE_SECONDS:
-                raise HarnessError(f"no run mode {time.monotonic() - since:.1f} s after the "
-                                   f"idle start: {watcher.stderr()}")
-            time.sleep(0.05)
-        self.assertGreaterEqual(time.monotonic() - since, earliest, "run mode came too early")
-
-    def assert_no_run_mode_for(self, watcher, seconds, during=None):
-        """Looks for `seconds`; `during` runs every second meanwhile. The
-        time of the last `during`, or of the end."""
-        end = time.monotonic() + seconds
-        last = None
-        next_during = time.monotonic()
-        while time.monotonic() < end:
-            if during and time.monotonic() >= next_during:
-                during()
-                last = time.monotonic()
-                next_during = last + 1.0
-            self.assertFalse(self.run_mode_started(watcher), "run mode started")
-            self.assertTrue(watcher.running(), watcher.stderr())
-            time.sleep(0.1)
-        return last if last is not None else time.monotonic()
-
-
 class SwayIdleWatcher(WatcherCase, SwayTestCase):
     fresh_settings = True
-
-    def watch(self):
-        watcher = self.sway.start(program_path(), "--idle", "0.05")
-        self.watchers.append(watcher)
-        return watcher
+    session = property(lambda self: self.sway)
 
     def run_mode_started(self, watcher):
         return bool(run_mode_children(watcher))
@@ -206,13 +120,13 @@ class GnomeSession(StartedOrClosed):
     and the stand-in on it."""
 
     def __init__(self):
-        self.desk = Desktop(compositor=True).__enter__()
+        self.desk = None
         self._weston = None
         self.bus = None
         self.standin = None
-        super().__init__()
 
     def _start(self):
+        self.desk = Desktop(compositor=True).open()
         runtime = self.desk.env["XDG_RUNTIME_DIR"]
         self._weston = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", "--socket=gnome-standin",
@@ -238,13 +152,14 @@ class GnomeSession(StartedOrClosed):
             self.bus.close()
         if self._weston:
             end_process_group(self._weston)
-        self.desk.close()
+        if self.desk:
+            self.desk.close()
 
 
-class GnomeIdleWatcher(WatcherCase, unittest.TestCase):
+class GnomeIdleWatcher(LadybugWindowsWatcherCase, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.gnome = GnomeSession()
+        cls.session = cls.gnome = GnomeSession().open()
         cls.desk = cls.gnome.desk
 
     @classmethod
@@ -254,18 +169,6 @@ class GnomeIdleWatcher(WatcherCase, unittest.TestCase):
     def setUp(self):
         super().setUp()
         self.desk.remove_settings()
-
-    def tearDown(self):
-        super().tearDown()
-        wait_until(lambda: self.desk.search(FLY) == [], what="every ladybug to go")
-
-    def watch(self, extra_env=None):
-        watcher = self.gnome.start(program_path(), "--idle", "0.05", extra_env=extra_env)
-        self.watchers.append(watcher)
-        return watcher
-
-    def run_mode_started(self, watcher):
-        return bool(self.desk.search(FLY, only_visible=True))
 
     def test_a_session_manager_idle_inhibitor_keeps_them_away_until_released(self):
         cookie = self.gnome.standin.inhibit_idle()
@@ -290,29 +193,20 @@ class MutterIdleWatcher(WatcherCase, unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.mutter = MutterSession()
+        cls.session = cls.mutter = MutterSession().open()
 
     @classmethod
     def tearDownClass(cls):
         cls.mutter.close()
 
-    def tearDown(self):
-        super().tearDown()
-        wait_until(lambda: self.mutter.ladybugs() == [], what="every ladybug to go")
-
-    def watch(self):
-        watcher = Program([program_path(), "--idle", "0.05"], self.mutter.env,
-                          self.mutter.workdir)
-        self.watchers.append(watcher)
-        return watcher
-
     def run_mode_started(self, watcher):
         return bool(self.mutter.ladybugs())
 
+    def run_mode_gone(self):
+        return self.mutter.ladybugs() == []
+
     def test_the_idle_watch_brings_the_ladybugs_one_idle_time_after_the_start(self):
-        settings = self.mutter.settings_file()
-        with open(settings, "w", encoding="utf-8") as f:
-            f.write("Flies=2\n")
+        self.mutter.write_settings("Flies=2\n")
         # Mutter has been idle longer than the idle time already.
         self.mutter.idle_monitor("ResetIdletime")
         time.sleep(IDLE_SECONDS + 0.5)
@@ -323,8 +217,7 @@ class MutterIdleWatcher(WatcherCase, unittest.TestCase):
         watcher.send_signal(signal.SIGTERM)
         self.assertEqual(watcher.wait_exit(), 0, watcher.stderr())
         self.watchers.remove(watcher)
-        with open(settings, encoding="utf-8") as f:
-            self.assertIn("Flies=2", f.read())
+        self.assertIn("Flies=2", self.mutter.read_settings())
 
     def test_activity_every_second_keeps_them_away(self):
         watcher = self.watch()

@@ -24,7 +24,7 @@ class LadybugsThroughXwayland(unittest.TestCase):
         cls.finder = ladybug_finder()
 
     def setUp(self):
-        self.sway = Sway(xwayland=True).__enter__()
+        self.sway = Sway(xwayland=True).open()
         self.addCleanup(self.sway.close)
 
     def start(self, *args):

@@ -49,8 +49,9 @@ import tempfile
 import threading
 import unittest
 
-from x11harness import (DEFAULT_TIMEOUT, Desktop, HarnessError, Program, composed_frames,
-                        tool_path, wait_until)
+from x11harness import (DEFAULT_TIMEOUT, HarnessError, Session, closed_on_failure,
+                        composed_frames, end_after_input_closed, end_process_group, tool_path,
+                        wait_until)
 
 NOBODY = 65534
 CURSOR_THEME = "dotwander-e2e-invisible"
@@ -66,34 +67,20 @@ BACKGROUND = 0x3060A0
 OUTPUT = "HEADLESS-1"
 
 
-class Sway:
+class Sway(Session):
     """A headless sway with a virtual keyboard and pointer on its seat."""
 
     def __init__(self, xwayland=False, config=""):
+        super().__init__()
         self.width, self.height = WIDTH, HEIGHT
         self._config = config
         self.background = BACKGROUND
         self._xwayland = xwayland
         self._sway = None
         self._input = None
-        self._programs = []
-        self.workdir = None
         self.runtime = None
-        self.env = None
 
     # --- life -------------------------------------------------------------
-    def __enter__(self):
-        try:
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-        return False
-
     def _start(self):
         self.workdir = tempfile.mkdtemp(prefix="dotwander-wayland-")
         # nobody must pass through the folder to reach its runtime folder.
@@ -199,14 +186,12 @@ class Sway:
         return self._sway.pid
 
     def close(self):
-        for program in self._programs:
-            program.kill()
-        self._programs = []
+        self.kill_programs()
         if self._input is not None:
             self._input.close()
             self._input = None
         if self._sway is not None:
-            _stop_group(self._sway)
+            end_process_group(self._sway)
             self._sway = None
             self._sway_log.close()
         if self.runtime:
@@ -218,18 +203,6 @@ class Sway:
             self.workdir = None
 
     # --- programs -----------------------------------------------------------
-    def start(self, *args, extra_env=None):
-        env = dict(self.env)
-        if extra_env:
-            env.update(extra_env)
-        program = Program(args, env, self.workdir)
-        self._programs.append(program)
-        return program
-
-    def run(self, args, check=True, timeout=DEFAULT_TIMEOUT, binary=False):
-        return subprocess.run([str(a) for a in args], env=self.env, check=check, timeout=timeout,
-                              stdin=subprocess.DEVNULL, capture_output=True, text=not binary)
-
     def swaymsg(self, *args):
         """swaymsg's JSON answer."""
         out = self.run(["swaymsg", "-s", self.ipc_socket, "-r", *args]).stdout
@@ -248,16 +221,10 @@ class Sway:
         walk(self.swaymsg("-t", "get_tree"))
         return found
 
-    # --- settings (the same file as on X11) ---------------------------------
-    settings_path = Desktop.settings_path
-    remove_settings = Desktop.remove_settings
-    write_settings = Desktop.write_settings
-    read_settings = Desktop.read_settings
-    settings_values = Desktop.settings_values
-
     # --- input ----------------------------------------------------------------
     def _start_input(self):
-        self._input = _InputDevices(self.env, self.width, self.height)
+        self._input = LineTool([tool_path("wayland_input"), self.width, self.height], self.env,
+                               "ready")
 
     def input(self, command):
         """One command of wayland_input, e.g. "key a", "move 6 0", "moveto 10 10"."""
@@ -317,39 +284,40 @@ class InputRecorder:
                 if line.startswith("press ")]
 
 
-class _InputDevices:
-    """wayland_input, answered line by line."""
+class LineTool:
+    """A test tool that answers commands on its standard input line by line:
+    `first` once it is ready, then an answer to each command. A tool that
+    answers otherwise, or not within DEFAULT_TIMEOUT, is ended, and what it
+    wrote on its error output is in the failure."""
 
-    def __init__(self, env, width, height):
-        self._process = subprocess.Popen(
-            [tool_path("wayland_input"), str(width), str(height)], env=env,
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-            bufsize=1, start_new_session=True)
+    def __init__(self, args, env, first):
+        self.process = subprocess.Popen(
+            [str(a) for a in args], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE, text=True, bufsize=1, start_new_session=True)
+        self._name = os.path.basename(self.process.args[0])
         self._lock = threading.Lock()
-        self._expect("ready")
+        with closed_on_failure(self):
+            self._expect(first)
 
     def _expect(self, what):
-        answer = _read_line(self._process, DEFAULT_TIMEOUT)
+        answer = _read_line(self.process, DEFAULT_TIMEOUT)
         if answer != what:
-            raise HarnessError(f"wayland_input answered {answer!r} instead of {what!r}: "
-                               f"{self._stderr()}")
+            # Its whole group: what holds its error output open must end too.
+            end_process_group(self.process)
+            raise HarnessError(f"{self._name} answered {answer!r} instead of {what!r}: "
+                               f"{self.process.stderr.read()}")
 
-    def _stderr(self):
-        if self._process.poll() is None:
-            return ""
-        return self._process.stderr.read()
-
-    def send(self, command):
+    def send(self, command, answer="ok"):
         with self._lock:
-            if self._process.poll() is not None:
-                raise HarnessError(f"wayland_input has ended: {self._stderr()}")
-            self._process.stdin.write(command + "\n")
-            self._process.stdin.flush()
-            self._expect("ok")
+            if self.process.poll() is not None:
+                raise HarnessError(f"{self._name} has ended: {self.process.stderr.read()}")
+            self.process.stdin.write(command + "\n")
+            self.process.stdin.flush()
+            self._expect(answer)
 
     def close(self):
-        end_after_input_closed(self._process)
-        for stream in (self._process.stdin, self._process.stdout, self._process.stderr):
+        end_after_input_closed(self.process)
+        for stream in (self.process.stdin, self.process.stdout, self.process.stderr):
             if stream and not stream.closed:
                 stream.close()
 
@@ -387,37 +355,6 @@ def _read_line(process, timeout):
     return result[0].strip() if result else None
 
 
-def end_after_input_closed(process):
-    """Ends a tool that ends when its standard input closes; killed when it
-    does not within 5 s."""
-    if process.poll() is not None:
-        return
-    process.stdin.close()
-    try:
-        process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait(timeout=5)
-
-
-def _stop_group(process):
-    """Stops a process started in a session of its own, and its group."""
-    try:
-        os.killpg(process.pid, signal.SIGTERM)
-    except ProcessLookupError:
-        pass
-    try:
-        process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        pass
-    try:
-        os.killpg(process.pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-    if process.poll() is None:
-        process.wait(timeout=5)
-
-
 def _kill_processes_using(runtime):
     """Kills every process whose environment names this runtime folder."""
     needle = f"XDG_RUNTIME_DIR={runtime}".encode()
@@ -446,7 +383,7 @@ class SwayTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.sway = Sway(xwayland=cls.xwayland, config=cls.sway_config).__enter__()
+        cls.sway = Sway(xwayland=cls.xwayland, config=cls.sway_config).open()
         # Also when a subclass's setUpClass fails after this.
         cls.addClassCleanup(cls.sway.close)
 

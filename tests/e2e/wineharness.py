@@ -177,8 +177,7 @@ class WineDesktop(Desktop):
         self._stop_key_sink()
         if self.x is not None:
             if self._xvfb is not None:
-                for program in self._programs:
-                    program.kill()
+                self.kill_programs()
                 subprocess.run(["wineserver", "-k"], env=self.env, check=False, timeout=30,
                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
@@ -311,9 +310,7 @@ class WineTestCase(DesktopTestCase):
         return WineDesktop(compositor=cls.compositor)
 
     def tearDown(self):
-        for program in self.desk._programs:
-            program.kill()
-        self.desk._programs.clear()
+        self.desk.kill_programs()
         if self.desk._settings_locked:
             self.desk.reset_settings()
         # Every case starts afresh: a program that ended with ladybugs on top

@@ -25,6 +25,10 @@ file, so tests may run in parallel), its own XDG_CONFIG_HOME and
 XDG_RUNTIME_DIR in a temporary folder, and stops everything it started,
 however the test ends. Every wait has a timeout, so nothing can hang.
 
+The other harnesses build on what is here: Session (a place programs are
+started in, with a settings file), StartedOrClosed (a start that fails
+half-way leaves nothing running) and the ways to end a process.
+
 Environment read here (ctest sets them):
     DOTWANDER_EXE         the program under test (dotwander, or the Windows build's)
     DOTWANDER_E2E_TOOLS   folder of the test tools (x11_probe, compose_frames)
@@ -34,6 +38,7 @@ Environment read here (ctest sets them):
                           EMULATION_SLOWDOWN times as long
 """
 
+import contextlib
 import os
 import random
 import re
@@ -46,6 +51,8 @@ import time
 import unittest
 
 DEFAULT_TIMEOUT = 10.0
+# The names of the ladybug windows, as xdotool searches them.
+FLY = "^frmPngFly[0-9]+$"
 
 # qemu-user runs the arm64 program several times slower than the machine
 # runs the amd64 one (Qt's start alone takes 2 to 4 s on a busy machine).
@@ -158,35 +165,155 @@ class Program:
             return f.read()
 
 
-class Desktop:
-    """A virtual X desktop with an optional compositor and window manager
-    (window_manager: False, True or "openbox", or "i3")."""
+def end_process_group(process):
+    """Ends a process started in a session of its own (start_new_session)
+    with everything of its group: SIGTERM to the group, up to 5 s for the
+    process to end, then SIGKILL to whatever of the group is left."""
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        pass
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    if process.poll() is None:
+        process.wait(timeout=5)
 
-    def __init__(self, width=1024, height=768, compositor=False, window_manager=False):
-        self.width = width
-        self.height = height
-        self._want_compositor = compositor
-        self._want_window_manager = window_manager
-        self._programs = []
-        self._xvfb = None
-        self._picom = None
-        self._window_manager = None
-        self.display = None
-        self.workdir = None
 
-    # --- life -----------------------------------------------------------
-    def __enter__(self):
-        try:
+def end_after_input_closed(process):
+    """Ends a tool that ends when its standard input closes; killed when it
+    does not within 5 s."""
+    if process.poll() is not None:
+        return
+    process.stdin.close()
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=5)
+
+
+@contextlib.contextmanager
+def closed_on_failure(thing):
+    """Closes `thing` when the block fails, and lets the failure go on: a
+    start that fails half-way leaves nothing of it running. thing.close()
+    must cope with a start that stopped anywhere."""
+    try:
+        yield thing
+    except BaseException:
+        thing.close()
+        raise
+
+
+class StartedOrClosed:
+    """Processes started by `_start` and ended by `close`, started by open()
+    or on entering a `with` block: a start that fails half-way leaves
+    nothing running."""
+
+    def open(self):
+        with closed_on_failure(self):
             self._start()
-        except BaseException:
-            self.close()
-            raise
         return self
+
+    def __enter__(self):
+        return self.open()
 
     def __exit__(self, *exc):
         self.close()
         return False
 
+    def _start(self):
+        raise NotImplementedError
+
+    def close(self):
+        raise NotImplementedError
+
+
+class Session(StartedOrClosed):
+    """A place programs are started in once open: `env` is theirs,
+    `workdir` holds their output and `config_home` their settings file.
+    Every program started is killed by kill_programs() or close()."""
+
+    def __init__(self):
+        self._programs = []
+        self.workdir = None
+        self.config_home = None
+        self.env = None
+
+    def start(self, *args, extra_env=None):
+        env = dict(self.env)
+        if extra_env:
+            env.update(extra_env)
+        program = Program(args, env, self.workdir)
+        self._programs.append(program)
+        return program
+
+    def run(self, args, check=True, timeout=DEFAULT_TIMEOUT, binary=False):
+        """Runs a short command in the session and returns its CompletedProcess."""
+        return subprocess.run([str(a) for a in args], env=self.env, check=check,
+                              timeout=scaled(timeout),
+                              stdin=subprocess.DEVNULL, capture_output=True, text=not binary)
+
+    def kill_programs(self):
+        """Kills every program started so far."""
+        for program in self._programs:
+            program.kill()
+        self._programs = []
+
+    # --- settings ----------------------------------------------------------
+    @property
+    def settings_path(self):
+        return os.path.join(self.config_home, "DotwanderSaver.conf")
+
+    def remove_settings(self):
+        if os.path.exists(self.settings_path):
+            os.remove(self.settings_path)
+
+    def write_settings(self, text):
+        with open(self.settings_path, "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def read_settings(self):
+        """The settings file's text, or None when there is none."""
+        try:
+            with open(self.settings_path, encoding="utf-8") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def settings_values(self):
+        """The top-level keys of the settings file as a dict."""
+        values = {}
+        for line in (self.read_settings() or "").splitlines():
+            if line.startswith("["):
+                break
+            if "=" in line and not line.lstrip().startswith((";", "#")):
+                key, value = line.split("=", 1)
+                values[key.strip()] = value.strip()
+        return values
+
+
+class Desktop(Session):
+    """A virtual X desktop with an optional compositor and window manager
+    (window_manager: False, True or "openbox", or "i3")."""
+
+    def __init__(self, width=1024, height=768, compositor=False, window_manager=False):
+        super().__init__()
+        self.width = width
+        self.height = height
+        self._want_compositor = compositor
+        self._want_window_manager = window_manager
+        self._xvfb = None
+        self._picom = None
+        self._window_manager = None
+        self.display = None
+
+    # --- life -----------------------------------------------------------
     def _start(self):
         self.workdir = tempfile.mkdtemp(prefix="dotwander-e2e-")
         self.config_home = os.path.join(self.workdir, "config")
@@ -244,8 +371,7 @@ class Desktop:
         return False
 
     def close(self):
-        for program in self._programs:
-            program.kill()
+        self.kill_programs()
         self.stop_compositor()
         self.stop_window_manager()
         self._stop(self._xvfb)
@@ -320,53 +446,6 @@ class Desktop:
         probe = self.run([tool_path("x11_probe"), "owner", selection], check=False)
         return probe.returncode == 0 and probe.stdout.strip() not in ("", "0")
 
-    # --- programs ---------------------------------------------------------
-    def start(self, *args, extra_env=None):
-        env = dict(self.env)
-        if extra_env:
-            env.update(extra_env)
-        program = Program(args, env, self.workdir)
-        self._programs.append(program)
-        return program
-
-    def run(self, args, check=True, timeout=DEFAULT_TIMEOUT, binary=False):
-        """Runs a short command on this display and returns its CompletedProcess."""
-        return subprocess.run([str(a) for a in args], env=self.env, check=check,
-                              timeout=scaled(timeout),
-                              stdin=subprocess.DEVNULL, capture_output=True, text=not binary)
-
-    # --- settings ----------------------------------------------------------
-    @property
-    def settings_path(self):
-        return os.path.join(self.config_home, "DotwanderSaver.conf")
-
-    def remove_settings(self):
-        if os.path.exists(self.settings_path):
-            os.remove(self.settings_path)
-
-    def write_settings(self, text):
-        with open(self.settings_path, "w", encoding="utf-8") as f:
-            f.write(text)
-
-    def read_settings(self):
-        """The settings file's text, or None when there is none."""
-        try:
-            with open(self.settings_path, encoding="utf-8") as f:
-                return f.read()
-        except FileNotFoundError:
-            return None
-
-    def settings_values(self):
-        """The top-level keys of the settings file as a dict."""
-        values = {}
-        for line in (self.read_settings() or "").splitlines():
-            if line.startswith("["):
-                break
-            if "=" in line and not line.lstrip().startswith((";", "#")):
-                key, value = line.split("=", 1)
-                values[key.strip()] = value.strip()
-        return values
-
     # --- looking at windows ------------------------------------------------
     def xdotool(self, *args, check=True):
         return self.run(["xdotool", *map(str, args)], check=check).stdout
@@ -420,6 +499,19 @@ class Desktop:
     def window_name(self, window):
         return self.xdotool("getwindowname", window).strip()
 
+    def window_names(self, windows):
+        """The names of those of the windows that still exist, by window:
+        one destroyed since it was found is left out, any other failure
+        raises."""
+        names = {}
+        for window in windows:
+            result = self.run(["xdotool", "getwindowname", window], check=False)
+            if result.returncode == 0:
+                names[window] = result.stdout.strip()
+            elif not _bad_window(result.stderr, window):
+                result.check_returncode()
+        return names
+
     def property_atoms(self, window, name):
         """The atoms of an ATOM-list property of a window (e.g. _NET_WM_STATE)."""
         out = self.run(["xprop", "-id", str(window), "-notype", name], check=False).stdout
@@ -459,6 +551,13 @@ class Desktop:
         return int(line.split()[1])
 
 
+def _bad_window(xlib_error, window):
+    """Whether Xlib's error report says that the request failed because
+    this very window does not exist (any more)."""
+    match = re.search(r"Resource id in failed request:\s*(0x[0-9a-f]+)", xlib_error)
+    return "BadWindow" in xlib_error and match is not None and int(match.group(1), 16) == window
+
+
 class DesktopTestCase(unittest.TestCase):
     """One Desktop, self.desk, for all cases of a class, set up as the class
     attributes say; with fresh_settings every case starts without a
@@ -474,7 +573,7 @@ class DesktopTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.desk = cls.make_desktop().__enter__()
+        cls.desk = cls.make_desktop().open()
 
     @classmethod
     def tearDownClass(cls):
