@@ -18,6 +18,18 @@ if(DOTWANDER_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The Linux program hardened as Debian builds its packages: a read-only
+# global offset table once the program has started, and glibc's checked
+# string and memory functions. Those checks need the optimiser's object
+# sizes (glibc warns without it), and under a sanitizer they would stand in
+# front of its own, finer ones. -U first, so that a compiler or CPPFLAGS
+# defining another level is not a redefinition.
+if(NOT WIN32 AND NOT DOTWANDER_SANITIZE AND NOT DOTWANDER_BUILD_FUZZ)
+  add_compile_options(
+    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  add_link_options(LINKER:-z,relro,-z,now)
+endif()
+
 if(WIN32)
   # One self-contained executable: no libstdc++, libgcc or winpthread DLLs.
   add_link_options(-static -static-libgcc -static-libstdc++)

@@ -1,7 +1,6 @@
 #include "LayerSurface.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "ShmBuffer.h"
 
 namespace dotwander {
 namespace {
@@ -10,20 +9,8 @@ namespace {
 // viewport: a pixman compositor scales such a pixel into every part of the
 // output it repaints, which cost sway more than all the ladybugs together.
 wl_buffer* TransparentBuffer(wl_shm* shm, PixelSize size) {
-  const auto bytes = static_cast<std::size_t>(size.width) * size.height * 4;
-  const int fd = memfd_create("dotwander-input", MFD_CLOEXEC);
-  if (fd < 0) return nullptr;
   // A new file reads as zeros: transparent without writing a byte.
-  if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes));
-  wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, size.width, size.height, size.width * 4,
-                                                WL_SHM_FORMAT_ARGB8888);
-  wl_shm_pool_destroy(pool);
-  close(fd);
-  return buffer;
+  return CreateShmBuffer(shm, "dotwander-input", size, WL_SHM_FORMAT_ARGB8888);
 }
 
 }  // namespace

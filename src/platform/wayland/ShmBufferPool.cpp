@@ -1,40 +1,13 @@
 #include "ShmBufferPool.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <memory>
 
+#include "ShmBuffer.h"
+
 namespace dotwander {
-namespace {
-
-// A mapped, shared memory file of `bytes` and its wl_shm pool's buffer.
-wl_buffer* MakeBuffer(wl_shm* shm, PixelSize size, void** memory) {
-  const auto bytes = static_cast<std::size_t>(size.width) * size.height * 4;
-  const int fd = memfd_create("dotwander-frame", MFD_CLOEXEC);
-  if (fd < 0) return nullptr;
-  if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (mapped == MAP_FAILED) {
-    close(fd);
-    return nullptr;
-  }
-  wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes));
-  wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, size.width, size.height, size.width * 4,
-                                                WL_SHM_FORMAT_ARGB8888);
-  // The buffer keeps the pool's memory; neither the pool object nor our
-  // descriptor is needed any more.
-  wl_shm_pool_destroy(pool);
-  close(fd);
-  *memory = mapped;
-  return buffer;
-}
-
-}  // namespace
 
 ShmBufferPool::~ShmBufferPool() {
   for (auto& buffer : buffers_) Destroy(*buffer);
@@ -50,7 +23,8 @@ void ShmBufferPool::Destroy(Buffer& buffer) {
 
 bool ShmBufferPool::Create(Buffer& buffer, PixelSize size) {
   static constexpr wl_buffer_listener kListener{&ShmBufferPool::OnRelease};
-  buffer.buffer = MakeBuffer(shm_, size, &buffer.memory);
+  buffer.buffer =
+      CreateShmBuffer(shm_, "dotwander-frame", size, WL_SHM_FORMAT_ARGB8888, &buffer.memory);
   if (!buffer.buffer) return false;
   buffer.bytes = static_cast<std::size_t>(size.width) * size.height * 4;
   wl_buffer_add_listener(buffer.buffer, &kListener, &buffer);
@@ -95,13 +69,8 @@ FrameImageView ShmBufferPool::LatestImage() const {
 }
 
 wl_buffer* CreateTransparentPixel(wl_shm* shm) {
-  void* memory = nullptr;
-  wl_buffer* buffer = MakeBuffer(shm, {1, 1}, &memory);
-  if (!buffer) return nullptr;
-  std::memset(memory, 0, 4);
-  // The compositor reads the pixel from its own mapping; ours is not needed.
-  munmap(memory, 4);
-  return buffer;
+  // A new file reads as zeros: the pixel is transparent without mapping it.
+  return CreateShmBuffer(shm, "dotwander-frame", {1, 1}, WL_SHM_FORMAT_ARGB8888);
 }
 
 }  // namespace dotwander
