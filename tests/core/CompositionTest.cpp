@@ -287,12 +287,15 @@ TEST_F(Composition, ComposesEverySpriteOfTheSet) {
 
 // Kept images must be the images composing afresh gives: a frame under one
 // shade must never come back under another, whatever order the ladybugs ask
-// in, and shades of equal pixels loaded by different ladybugs share images.
+// in, whether the shade comes from the sprite set (kept) or not (composed
+// afresh).
 TEST_F(Composition, KeptFramesAreTheFramesComposedAfresh) {
   FrameCompositor uncached(0);
+  ShadeOverlay black1;
+  black1.Load("black1");
   ShadeOverlay black2;
   black2.Load("black2");
-  const ShadeOverlay* shades[] = {&ShadeFor(Shade::None), &ShadeFor(Shade::Black1),
+  const ShadeOverlay* shades[] = {&ShadeFor(Shade::None), &black1, &ShadeFor(Shade::Black1),
                                   &ShadeFor(Shade::Black2), &black2};
   for (int round = 0; round < 2; ++round) {
     for (const char* name : {"3_4", "3_4sml", "15_10", "3_4"}) {
@@ -305,32 +308,19 @@ TEST_F(Composition, KeptFramesAreTheFramesComposedAfresh) {
   }
 }
 
-TEST(ComposedFrameCache, KnowsAShadeByItsPixelsAndSize) {
-  ComposedFrameCache cache(0);
-  const Bytes grey = {1, 2, 3, 4, 5, 6, 7, 8};
-  const Bytes greyCopy = grey;
-  Bytes oneByteOff = grey;
-  oneByteOff[7] = 9;
-  const std::size_t first = cache.ShadeNumber(2, 1, grey);
-  EXPECT_EQ(cache.ShadeNumber(2, 1, greyCopy), first);
-  EXPECT_NE(cache.ShadeNumber(2, 1, oneByteOff), first);
-  EXPECT_NE(cache.ShadeNumber(1, 2, grey), first);
-  EXPECT_NE(cache.ShadeNumber(0, 0, {}), first);
-}
-
 TEST(ComposedFrameCache, StopsKeepingAtItsLimitAndKeepsWhatItHolds) {
   const Bytes image(4 * 3 * 2, 7);  // 3 x 2 pixels: 24 bytes
   const std::uint8_t frames[3] = {};
   ComposedFrameCache cache(50);
-  for (const std::uint8_t& frame : frames) cache.Store(&frame, 0, {3, 2, image.data()});
+  for (const std::uint8_t& frame : frames) cache.Store(&frame, nullptr, {3, 2, image.data()});
   EXPECT_EQ(cache.StoredBytes(), 48u);
   for (int i = 0; i < 2; ++i) {
-    const std::optional<FrameImageView> kept = cache.Find(&frames[i], 0);
+    const std::optional<FrameImageView> kept = cache.Find(&frames[i], nullptr);
     ASSERT_TRUE(kept);
     EXPECT_EQ(Pixels(*kept), image);
   }
-  EXPECT_FALSE(cache.Find(&frames[2], 0));
-  EXPECT_FALSE(cache.Find(&frames[0], 1));
+  EXPECT_FALSE(cache.Find(&frames[2], nullptr));
+  EXPECT_FALSE(cache.Find(&frames[0], &frames[1]));
 }
 
 }  // namespace

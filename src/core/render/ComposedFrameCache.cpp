@@ -7,30 +7,15 @@ namespace dotwander {
 
 ComposedFrameCache::ComposedFrameCache(std::size_t byteLimit) : byteLimit_(byteLimit) {}
 
-std::size_t ComposedFrameCache::ShadeNumber(int width, int height,
-                                            std::span<const std::uint8_t> pixels) {
-  // A program has at most a handful of distinct shades, so a scan is cheaper
-  // than hashing a shade's pixels on every composition.
-  for (std::size_t i = 0; i < shades_.size(); ++i) {
-    const Shade& known = shades_[i];
-    if (known.width == width && known.height == height &&
-        std::ranges::equal(known.pixels, pixels)) {
-      return i;
-    }
-  }
-  shades_.push_back({width, height, {pixels.begin(), pixels.end()}});
-  return shades_.size() - 1;
-}
-
 std::optional<FrameImageView> ComposedFrameCache::Find(const std::uint8_t* frame,
-                                                       std::size_t shade) const {
+                                                       const std::uint8_t* shade) const {
   const auto found = images_.find({frame, shade});
   if (found == images_.end()) return std::nullopt;
   const Image& image = found->second;
   return FrameImageView{image.width, image.height, image.pixels.data()};
 }
 
-void ComposedFrameCache::Store(const std::uint8_t* frame, std::size_t shade,
+void ComposedFrameCache::Store(const std::uint8_t* frame, const std::uint8_t* shade,
                                const FrameImageView& image) {
   const std::size_t bytes =
       static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
@@ -42,7 +27,8 @@ void ComposedFrameCache::Store(const std::uint8_t* frame, std::size_t shade,
 }
 
 std::size_t ComposedFrameCache::KeyHash::operator()(const Key& key) const {
-  return std::hash<const std::uint8_t*>{}(key.frame) ^ (key.shade * 0x9e3779b97f4a7c15u);
+  const std::hash<const std::uint8_t*> hash;
+  return hash(key.frame) ^ (hash(key.shade) * 0x9e3779b97f4a7c15u);
 }
 
 }  // namespace dotwander

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -23,25 +22,16 @@ class ComposedFrameCache {
   ComposedFrameCache(const ComposedFrameCache&) = delete;
   ComposedFrameCache& operator=(const ComposedFrameCache&) = delete;
 
-  // A shade is identified by its pixels, not by the object holding them:
-  // every ladybug loads its own copy of the same few shades. Returns the
-  // number standing for `pixels` of `width` x `height`.
-  std::size_t ShadeNumber(int width, int height, std::span<const std::uint8_t> pixels);
-
-  // The stored image of the frame whose file starts at `frame` (the sprite
-  // set's bytes, which live as long as the program) under shade `shade`.
-  std::optional<FrameImageView> Find(const std::uint8_t* frame, std::size_t shade) const;
+  // The stored image of the frame whose file starts at `frame` under the
+  // shade whose file starts at `shade` (null: no shade). Both are the
+  // sprite set's bytes, which live as long as the program.
+  std::optional<FrameImageView> Find(const std::uint8_t* frame, const std::uint8_t* shade) const;
   // Keeps a copy of `image` for Find if the limit allows it.
-  void Store(const std::uint8_t* frame, std::size_t shade, const FrameImageView& image);
+  void Store(const std::uint8_t* frame, const std::uint8_t* shade, const FrameImageView& image);
 
   std::size_t StoredBytes() const { return storedBytes_; }
 
  private:
-  struct Shade {
-    int width;
-    int height;
-    std::vector<std::uint8_t> pixels;
-  };
   struct Image {
     int width;
     int height;
@@ -49,7 +39,7 @@ class ComposedFrameCache {
   };
   struct Key {
     const std::uint8_t* frame;
-    std::size_t shade;
+    const std::uint8_t* shade;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
@@ -58,7 +48,6 @@ class ComposedFrameCache {
 
   std::size_t byteLimit_;
   std::size_t storedBytes_ = 0;
-  std::vector<Shade> shades_;
   std::unordered_map<Key, Image, KeyHash> images_;
 };
 

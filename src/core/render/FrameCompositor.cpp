@@ -49,7 +49,11 @@ ShadeOverlay::~ShadeOverlay() = default;
 ShadeOverlay::ShadeOverlay(ShadeOverlay&&) noexcept = default;
 ShadeOverlay& ShadeOverlay::operator=(ShadeOverlay&&) noexcept = default;
 
-void ShadeOverlay::Load(std::string_view spriteName) { LoadPng(FindSprite(spriteName)); }
+void ShadeOverlay::Load(std::string_view spriteName) {
+  const std::span<const std::uint8_t> file = FindSprite(spriteName);
+  LoadPng(file);
+  sprite_ = file.data();
+}
 
 void ShadeOverlay::LoadPng(std::span<const std::uint8_t> file) {
   PngDecoder png;
@@ -63,6 +67,7 @@ void ShadeOverlay::LoadPng(std::span<const std::uint8_t> file) {
   width_ = png.Width();
   height_ = png.Height();
   rgba_ = std::move(rgba);
+  sprite_ = nullptr;
 }
 
 bool ShadeOverlay::Empty() const { return rgba_.empty(); }
@@ -73,15 +78,20 @@ FrameCompositor::~FrameCompositor() = default;
 
 FrameImageView FrameCompositor::Compose(std::string_view frameName, const ShadeOverlay& shade) {
   const std::span<const std::uint8_t> file = FindSprite(frameName);
-  const std::size_t shadeNumber = cache_.ShadeNumber(shade.width_, shade.height_, shade.rgba_);
-  if (const std::optional<FrameImageView> stored = cache_.Find(file.data(), shadeNumber)) {
-    return *stored;
+  // Only a shade from the sprite set is known beyond this call; a frame
+  // under any other is composed afresh.
+  const std::uint8_t* shadeKey = shade.Empty() ? nullptr : shade.sprite_;
+  const bool keepable = shade.Empty() || shade.sprite_;
+  if (keepable) {
+    if (const std::optional<FrameImageView> stored = cache_.Find(file.data(), shadeKey)) {
+      return *stored;
+    }
   }
   const bool checked = checkedSprites_.contains(file.data());
   const FrameImageView image =
       ComposePng(file, shade, checked ? PngChecksums::Skip : PngChecksums::Verify);
   if (!checked) checkedSprites_.insert(file.data());
-  cache_.Store(file.data(), shadeNumber, image);
+  if (keepable) cache_.Store(file.data(), shadeKey, image);
   return image;
 }
 

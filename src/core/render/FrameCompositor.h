@@ -42,6 +42,9 @@ class ShadeOverlay {
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> rgba_;  // red, green, blue, alpha; row 0 at the top
+  // The sprite set's file it was loaded from, which names it for the
+  // compositor's kept frames: every ladybug loads its own copy of a shade.
+  const std::uint8_t* sprite_ = nullptr;
 };
 
 class FrameCompositor {
@@ -56,9 +59,10 @@ class FrameCompositor {
 
   // Composes `frameName` (a sprite name such as "7_10" or "12_3sml") under
   // `shade` and returns a view of the image, valid until the next
-  // composition begins. A frame already composed under a shade of the same
-  // pixels comes from the cache; otherwise it is decoded afresh, and its
-  // checksums are verified the first time this compositor decodes it only.
+  // composition begins. A frame already composed under the same shade of
+  // the sprite set (or none) comes from the cache; otherwise it is decoded
+  // afresh, and its checksums are verified the first time this compositor
+  // decodes it only.
   // Throws PngError when the frame cannot be loaded; the decoder and the
   // bitmap then keep the frame and image they held.
   FrameImageView Compose(std::string_view frameName, const ShadeOverlay& shade);

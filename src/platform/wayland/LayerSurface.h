@@ -1,8 +1,8 @@
 // A layer-shell surface on the ladybugs' output that shows nothing itself:
 // the parent of ladybug subsurfaces, a probe whose configured size tells the
-// output's or the work area's size, or the input watch's surface. It maps itself with a transparent
-// pixel once configured (or a transparent buffer of the configured size where it must take input
-// there).
+// output's or the work area's size, or the input watch's surface. It maps
+// itself with a transparent pixel once configured (or a transparent buffer
+// of the configured size where it must take input there).
 #pragma once
 
 #include <cstdint>

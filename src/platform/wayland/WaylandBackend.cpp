@@ -250,7 +250,7 @@ WaylandLadybugWindow* WaylandBackend::LadybugAt(wl_surface* surface) const {
   if (WaylandLadybugWindow* window = WindowOf(surface)) return window;
   // The watch's surface covers the ladybugs: the pointer over one of them
   // still reaches it, as it would without the watch.
-  if (!IsWatchSurface(surface) || !input_->Pointer()) return nullptr;
+  if (!WatchSurfaceOf(surface) || !input_->Pointer()) return nullptr;
   for (const auto& [ladybugSurface, ladybug] : windows_) {
     if (ladybug->Shows(*input_->Pointer())) return ladybug;
   }
@@ -263,9 +263,7 @@ WaylandLadybugWindow* WaylandBackend::WindowOf(wl_surface* surface) const {
 }
 
 std::optional<ScreenPoint> WaylandBackend::OriginOf(wl_surface* surface) const {
-  for (const WatchSurface* watch : {&watch_, &nextWatch_}) {
-    if (watch->surface && surface == watch->surface->Surface()) return watch->surface->Origin();
-  }
+  if (const LayerSurface* watch = WatchSurfaceOf(surface)) return watch->Origin();
   if (const WaylandLadybugWindow* window = WindowOf(surface)) return window->Position();
   return std::nullopt;
 }
@@ -293,9 +291,11 @@ ScreenPoint WaylandBackend::CursorPosition() {
   return {reported->x + pointerOffset_.x, reported->y + pointerOffset_.y};
 }
 
-bool WaylandBackend::IsWatchSurface(wl_surface* surface) const {
-  return (watch_.surface && surface == watch_.surface->Surface()) ||
-         (nextWatch_.surface && surface == nextWatch_.surface->Surface());
+const LayerSurface* WaylandBackend::WatchSurfaceOf(wl_surface* surface) const {
+  for (const WatchSurface* watch : {&watch_, &nextWatch_}) {
+    if (watch->surface && surface == watch->surface->Surface()) return watch->surface.get();
+  }
+  return nullptr;
 }
 
 WaylandBackend::WatchSurface WaylandBackend::MakeWatchSurface(bool square) {

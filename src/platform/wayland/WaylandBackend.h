@@ -87,7 +87,8 @@ class WaylandBackend final : public DisplayBackend {
     bool square = false;  // else over the whole output
   };
   WatchSurface MakeWatchSurface(bool square);
-  bool IsWatchSurface(wl_surface* surface) const;
+  // The input watch's layer surface (current or coming) that `surface` is.
+  const LayerSurface* WatchSurfaceOf(wl_surface* surface) const;
   // Narrows the watch to the square around the pointer's start, or widens
   // it to the output again when the pointer is lost to the program.
   void ReshapeWatch();
