@@ -10,7 +10,7 @@ if(NOT WIN32 AND DOTWANDER_BUILD_APP)
   add_executable(x11_probe ${PROJECT_SOURCE_DIR}/tests/e2e/tools/X11Probe.cpp)
   target_link_libraries(x11_probe PRIVATE PkgConfig::DOTWANDER_E2E_XCB dotwander_warnings)
   # It shares the platform's xcb helpers (a header only) and nothing else.
-  target_include_directories(x11_probe PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/qt)
+  target_include_directories(x11_probe PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/linux)
   add_executable(compose_frames ${PROJECT_SOURCE_DIR}/tests/e2e/tools/ComposeFrames.cpp)
   target_link_libraries(compose_frames PRIVATE dotwander_core dotwander_sprite_table
     dotwander_warnings)
@@ -42,16 +42,4 @@ if(NOT WIN32 AND DOTWANDER_BUILD_APP)
 
   dotwander_add_e2e_modules("test_linux_*.py" 300
     "${env};DOTWANDER_E2E_TOOLS=${DOTWANDER_E2E_TOOLS_DIR}")
-endif()
-
-# The Linux platform's parts that need no display: the settings file, the
-# key table, the shapes built from a frame's alpha and the timer schedule
-# (for 64-bit ARM too, under qemu-user).
-if(NOT WIN32 AND DOTWANDER_BUILD_APP)
-  file(GLOB DOTWANDER_LINUX_PLATFORM_TEST_SOURCES CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/tests/platform/qt/*.cpp)
-  add_executable(linux_platform_tests ${DOTWANDER_LINUX_PLATFORM_TEST_SOURCES})
-  target_link_libraries(linux_platform_tests PRIVATE dotwander_x11_logic
-    GTest::gtest GTest::gtest_main dotwander_warnings)
-  add_test(NAME linux_platform_tests COMMAND linux_platform_tests --gtest_brief=1)
 endif()

@@ -5,7 +5,7 @@ if(NOT CMAKE_CROSSCOMPILING OR NOT TARGET dotwander_scr)
 endif()
 
 add_executable(win32_platform_tests
-  ${CMAKE_CURRENT_LIST_DIR}/../wine/FirstArgumentTest.cpp
+  ${PROJECT_SOURCE_DIR}/tests/platform/win32/FirstArgumentTest.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/win32/CommandLine.cpp)
 target_include_directories(win32_platform_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/win32)
 target_link_libraries(win32_platform_tests PRIVATE GTest::gtest GTest::gtest_main dotwander_warnings)

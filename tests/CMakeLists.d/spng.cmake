@@ -5,7 +5,7 @@ if(NOT CMAKE_CROSSCOMPILING)
   pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
   add_executable(spng_differential_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/spng/SpngDifferentialTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/core/PngTestSupport.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/core/png/PngTestSupport.cpp)
   target_include_directories(spng_differential_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(spng_differential_tests PRIVATE dotwander_core dotwander_sprite_table
     dotwander_png_writer PkgConfig::SPNG GTest::gtest GTest::gtest_main dotwander_warnings)

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "core/PngTestSupport.h"
+#include "core/png/PngTestSupport.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "core/PngTestSupport.h"
+#include "core/png/PngTestSupport.h"
 #include "png/PngDecoder.h"
 #include "render/SpriteSet.h"
 

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "Xcb.h"
+#include "x11/Xcb.h"
 
 namespace {
 

@@ -1,0 +1,262 @@
+#include "LinuxPlatform.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "Error.h"
+#include "display/DisplayChoice.h"
+#include "idle/LinuxIdleSystem.h"
+#include "process/Console.h"
+#include "process/DescriptorHeadroom.h"
+#include "process/ExecutablePath.h"
+#include "process/MonotonicClock.h"
+#include "process/TerminationSignals.h"
+#include "qt/QtMessages.h"
+#include "qt/QtTimer.h"
+#include "qt/SettingsDialogHandle.h"
+#include "qt/dialog/UrlOpener.h"
+#include "settings/IniSettingsStore.h"
+#include "wayland/WaylandBackend.h"
+#include "wayland/WaylandConnection.h"
+#include "x11/X11Backend.h"
+#include "x11/X11Monitor.h"
+
+namespace dotwander {
+namespace {
+
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+}  // namespace
+
+LinuxPlatform::LinuxPlatform(int argc, char** argv) {
+  // First of all: from here on a termination signal ends the program in
+  // order, however long Qt and the X server take to start.
+  const auto signalFailure = termination_signals::Catch();
+  // "--platform=" is the Linux program's own; the core sees the rest.
+  const DisplayArguments arguments = TakeDisplayArguments(argc, argv);
+  if (!arguments.rest.empty()) firstArgument_ = arguments.rest.front();
+  executable_ =
+      std::filesystem::path(ExecutablePath(argc > 0 ? argv[0] : nullptr)).filename().string();
+  // A screen saver that cannot be ended must never start.
+  if (signalFailure) EndBeforeStart("cannot catch termination signals: " + *signalFailure);
+  if (const auto shortage = DescriptorShortage(termination_signals::ReadEnd()))
+    EndBeforeStart(*shortage);
+  if (!arguments.error.empty()) EndBeforeStart(arguments.error, 2);
+  KeepQtQuiet();
+  static char programName[] = "dotwander";
+  qtArgv_[0] = programName;
+  if (const char* path = std::getenv("DOTWANDER_TICK_STATS"); path && *path) {
+    tickStats_ = std::make_unique<TickStats>(path);
+  }
+
+  // Ladybugs, their steps and the dialog's layout are in physical pixels.
+  if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  }
+  StartDisplay(arguments);
+  signalBridge_ = std::make_unique<SignalBridge>([this] { ForwardProgramEndRequest(); });
+}
+
+void LinuxPlatform::StartQt(const std::string& plugin) {
+  qputenv("QT_QPA_PLATFORM", plugin.c_str());
+  application_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
+  QApplication::setQuitOnLastWindowClosed(false);
+  timerWakeup_ = std::make_unique<TimerWakeup>();
+}
+
+void LinuxPlatform::StartDisplay(const DisplayArguments& arguments) {
+  WaylandOffer offer;
+  std::unique_ptr<WaylandConnection> wayland;
+  if (ShouldTryWayland(arguments.forced,
+                       EnvironmentSet("WAYLAND_DISPLAY") || EnvironmentSet("WAYLAND_SOCKET"))) {
+    wayland = WaylandConnection::Connect(offer);
+  }
+  const DisplayChoice choice = ChooseDisplaySystem(arguments.forced, offer);
+  if (!choice.error.empty()) {
+    // As without an X display: --help still works, and whatever needs the
+    // display says why it cannot have it.
+    displayError_ = choice.error;
+    StartQt("offscreen");
+    return;
+  }
+
+  if (choice.system == DisplaySystem::Wayland) {
+    const char* userPlugin = std::getenv("QT_QPA_PLATFORM");
+    StartQt(QtPluginFor(DisplaySystem::Wayland, false, userPlugin ? userPlugin : ""));
+    backend_ = std::make_unique<WaylandBackend>(std::move(wayland), [this](const std::string& why) {
+      WriteToStandardError(executable_ + ": " + why + "\n");
+      Halt(1);
+    });
+  } else {
+    wayland.reset();
+    const auto monitorConnection = X11Monitor::Connect(displayError_);
+    // Ladybug windows need X11 (XWayland serves); without a display Qt would
+    // abort, so the program starts without one and says so when it has to
+    // show something.
+    StartQt(QtPluginFor(DisplaySystem::X11, monitorConnection.has_value(), ""));
+    if (monitorConnection) backend_ = std::make_unique<X11Backend>(*monitorConnection);
+  }
+  if (backend_) {
+    if (const auto failure = backend_->InputWatchFailure()) EndBeforeStart(*failure);
+  }
+}
+
+void LinuxPlatform::EndBeforeStart(const std::string& reason, int exitCode) {
+  WriteToStandardError(executable_ + ": " + reason + "\n");
+  _exit(exitCode);
+}
+
+LinuxPlatform::~LinuxPlatform() {
+  signalBridge_.reset();
+  backend_.reset();
+  timerWakeup_.reset();
+  application_.reset();
+}
+
+void LinuxPlatform::RemoveTaskbarEntry() {
+  if (dialog_) dialog_->Dialog().RemoveTaskbarEntry();
+}
+
+std::string LinuxPlatform::ModuleFileName() const { return executable_; }
+
+std::uintptr_t LinuxPlatform::ModuleRelativeAddress(const void* codeAddress) const {
+  Dl_info info{};
+  const auto address = reinterpret_cast<std::uintptr_t>(codeAddress);
+  if (dladdr(codeAddress, &info) == 0 || !info.dli_fbase) return address;
+  return address - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+}
+
+void LinuxPlatform::ForwardProgramEndRequest() {
+  if (dialogEvents_) {
+    dialogEvents_->ProgramEndRequested();
+  } else {
+    endRequestPending_ = true;
+  }
+}
+
+void LinuxPlatform::RunMessageLoop() {
+  if (loopEndRequested_) return;
+  if (Headless()) {
+    WriteToStandardError(executable_ + ": " + displayError_ + "\n");
+    Halt(1);
+  }
+  QApplication::exec();
+}
+
+void LinuxPlatform::EndMessageLoop() {
+  loopEndRequested_ = true;
+  // Queued behind what is already pending, as a posted quit message is.
+  // Not quit(): Qt 6 lets a window that refuses to close (the dialog does,
+  // having no close box) cancel that.
+  QTimer::singleShot(0, application_.get(), [] { QCoreApplication::exit(0); });
+}
+
+void LinuxPlatform::ProcessPendingMessages() { QCoreApplication::processEvents(); }
+
+void LinuxPlatform::Halt(int exitCode) {
+  std::fflush(nullptr);
+  if (!Headless()) backend_->Flush();
+  _exit(exitCode);
+}
+
+void LinuxPlatform::ShowMessageBox(const std::string& title, const std::string& text,
+                                   MessageBoxKind kind) {
+  // Without a display the only boxes are errors before the loop, which the
+  // core has already written to standard error.
+  if (Headless()) return;
+  QMessageBox box(kind == MessageBoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                  QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+std::unique_ptr<PlatformTimer> LinuxPlatform::CreateTimer(std::function<void()> onTick) {
+  return std::make_unique<QtTimer>(std::move(onTick), *timerWakeup_, tickStats_.get());
+}
+
+std::unique_ptr<LadybugWindow> LinuxPlatform::CreateLadybugWindow(const std::string& name,
+                                                                  LadybugWindowEvents& events) {
+  if (Headless()) throw SystemError(displayError_);
+  return backend_->CreateLadybugWindow(name, events);
+}
+
+std::unique_ptr<SettingsDialog> LinuxPlatform::CreateSettingsDialog(SettingsDialogEvents& events) {
+  auto handle =
+      std::make_unique<SettingsDialogHandle>(std::make_unique<QtSettingsDialog>(events), [this] {
+        dialog_ = nullptr;
+        dialogEvents_ = nullptr;
+      });
+  dialog_ = handle.get();
+  dialogEvents_ = &events;
+  if (endRequestPending_) {
+    endRequestPending_ = false;
+    QTimer::singleShot(0, application_.get(), [this] { ForwardProgramEndRequest(); });
+  }
+  return handle;
+}
+
+std::unique_ptr<SettingsStore> LinuxPlatform::OpenSettingsStore() {
+  return IniSettingsStore::Open(DefaultSettingsFilePath(), [this](const std::string& line) {
+    WriteToStandardError(executable_ + ": " + line + "\n");
+  });
+}
+
+PixelSize LinuxPlatform::PrimaryScreenSize() {
+  if (!Headless()) return backend_->ScreenSize();
+  const QSize size = QGuiApplication::primaryScreen()->geometry().size();
+  return {size.width(), size.height()};
+}
+
+PixelSize LinuxPlatform::WorkAreaSize() {
+  if (!Headless()) return backend_->WorkAreaSize();
+  const QSize size = QGuiApplication::primaryScreen()->availableGeometry().size();
+  return {size.width(), size.height()};
+}
+
+ScreenPoint LinuxPlatform::CursorPosition() {
+  return Headless() ? ScreenPoint{} : backend_->CursorPosition();
+}
+
+KeySnapshot LinuxPlatform::TakeKeySnapshot() {
+  return Headless() ? KeySnapshot() : backend_->TakeKeySnapshot();
+}
+
+void LinuxPlatform::WatchInput(bool on) {
+  if (!Headless()) backend_->WatchInput(on);
+}
+
+std::uint32_t LinuxPlatform::TickCountMilliseconds() {
+  return static_cast<std::uint32_t>(MonotonicMilliseconds());
+}
+
+void LinuxPlatform::OpenUrl(const std::string& url) { OpenUrlWithDesktop(url); }
+
+void LinuxPlatform::WriteToStandardOutput(const std::string& text) {
+  WriteToStandardOutputNow(text);
+}
+
+void LinuxPlatform::WriteToStandardError(const std::string& text) { WriteToStandardErrorNow(text); }
+
+std::unique_ptr<Platform> CreatePlatform(int argc, char** argv) {
+  return std::make_unique<LinuxPlatform>(argc, argv);
+}
+
+std::unique_ptr<IdleSystem> CreateIdleSystem(int argc, char** argv) {
+  const std::string executable = ExecutablePath(argc > 0 ? argv[0] : nullptr);
+  return std::make_unique<LinuxIdleSystem>(std::filesystem::path(executable).filename().string(),
+                                           executable);
+}
+
+}  // namespace dotwander

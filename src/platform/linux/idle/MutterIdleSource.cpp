@@ -1,0 +1,134 @@
+#include "idle/MutterIdleSource.h"
+
+#include <systemd/sd-bus.h>
+
+#include <cstring>
+#include <utility>
+
+#include "idle/GnomeSessionManager.h"
+
+namespace dotwander {
+namespace {
+
+constexpr const char* kMonitorService = "org.gnome.Mutter.IdleMonitor";
+constexpr const char* kMonitorPath = "/org/gnome/Mutter/IdleMonitor/Core";
+constexpr const char* kMonitorInterface = "org.gnome.Mutter.IdleMonitor";
+
+std::string Describe(const sd_bus_error& error, int code) {
+  if (error.message) return error.message;
+  return std::strerror(-code);
+}
+
+}  // namespace
+
+std::unique_ptr<MutterIdleSource> MutterIdleSource::Connect(std::string& error) {
+  SessionBus opened = OpenSessionBus(error);
+  if (!opened) return nullptr;
+  sd_bus* bus = opened.get();
+  std::unique_ptr<MutterIdleSource> source(new MutterIdleSource(std::move(opened)));
+
+  sd_bus_error callError = SD_BUS_ERROR_NULL;
+  sd_bus_message* reply = nullptr;
+  int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus", "NameHasOwner", &callError, &reply, "s",
+                             kMonitorService);
+  int hasOwner = 0;
+  if (r >= 0) r = sd_bus_message_read(reply, "b", &hasOwner);
+  sd_bus_message_unref(reply);
+  if (r < 0) {
+    error = "cannot ask the session bus for GNOME's idle monitor: " + Describe(callError, r);
+    sd_bus_error_free(&callError);
+    return nullptr;
+  }
+  if (!hasOwner) {
+    error = "no GNOME idle monitor (org.gnome.Mutter.IdleMonitor) on the session bus";
+    return nullptr;
+  }
+  // No sender in the match: sd-bus compares it with the unique name the
+  // signal carries, never the well-known one. The watch id tells ours.
+  r = sd_bus_match_signal(bus, &source->firedSlot_, nullptr, kMonitorPath, kMonitorInterface,
+                          "WatchFired", &MutterIdleSource::OnWatchFired, source.get());
+  if (r >= 0) {
+    r = sd_bus_match_signal(bus, &source->ownerSlot_, "org.freedesktop.DBus",
+                            "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+                            &MutterIdleSource::OnNameOwnerChanged, source.get());
+  }
+  if (r < 0) {
+    error = std::string("cannot listen to GNOME's idle monitor: ") + std::strerror(-r);
+    return nullptr;
+  }
+  return source;
+}
+
+MutterIdleSource::MutterIdleSource(SessionBus bus) : bus_(std::move(bus)) {}
+
+MutterIdleSource::~MutterIdleSource() {
+  sd_bus_slot_unref(firedSlot_);
+  sd_bus_slot_unref(ownerSlot_);
+}
+
+int MutterIdleSource::OnWatchFired(sd_bus_message* message, void* data, sd_bus_error*) {
+  auto* self = static_cast<MutterIdleSource*>(data);
+  std::uint32_t id = 0;
+  if (sd_bus_message_read(message, "u", &id) >= 0 && id != 0 && id == self->watchId_) {
+    self->fired_ = true;
+  }
+  return 0;
+}
+
+int MutterIdleSource::OnNameOwnerChanged(sd_bus_message* message, void* data, sd_bus_error*) {
+  const char* name = nullptr;
+  const char* oldOwner = nullptr;
+  const char* newOwner = nullptr;
+  if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0 &&
+      std::strcmp(name, kMonitorService) == 0 && (!newOwner || !*newOwner)) {
+    static_cast<MutterIdleSource*>(data)->monitorGone_ = true;
+  }
+  return 0;
+}
+
+int MutterIdleSource::FileDescriptor() const { return sd_bus_get_fd(bus_.get()); }
+
+void MutterIdleSource::WatchForIdle(std::uint32_t milliseconds, IdleCountStart start) {
+  if (watchId_ != 0) {
+    sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface, "RemoveWatch",
+                       nullptr, nullptr, "u", watchId_);
+  }
+  watchId_ = 0;
+  fired_ = false;
+  // An idle watch fires when the time since the last input reaches its
+  // interval: counted from now, the idle time so far is added.
+  std::uint64_t interval = milliseconds;
+  sd_bus_message* reply = nullptr;
+  if (start == IdleCountStart::Now &&
+      sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface,
+                         "GetIdletime", nullptr, &reply, "") >= 0) {
+    std::uint64_t idle = 0;
+    if (sd_bus_message_read(reply, "t", &idle) >= 0) interval += idle;
+  }
+  reply = sd_bus_message_unref(reply);
+  if (sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface,
+                         "AddIdleWatch", nullptr, &reply, "t", interval) >= 0) {
+    sd_bus_message_read(reply, "u", &watchId_);
+  }
+  sd_bus_message_unref(reply);
+  // A failed call leaves no watch: the monitor's leaving, which follows,
+  // is what is reported.
+}
+
+bool MutterIdleSource::Inhibited() { return GnomeSessionInhibitsIdle(bus_.get()); }
+
+IdleSource::Readable MutterIdleSource::HandleArrived() {
+  for (;;) {
+    const int r = sd_bus_process(bus_.get(), nullptr);
+    if (r < 0) return Readable::Lost;
+    if (r == 0) break;
+  }
+  if (sd_bus_is_open(bus_.get()) <= 0 || monitorGone_) return Readable::Lost;
+  sd_bus_flush(bus_.get());
+  if (!fired_) return Readable::Nothing;
+  fired_ = false;
+  return Readable::IdleReached;
+}
+
+}  // namespace dotwander

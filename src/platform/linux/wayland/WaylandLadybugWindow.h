@@ -1,0 +1,70 @@
+// One ladybug on Wayland: a wl_surface that is a synchronised subsurface of
+// the ladybugs' layer surface (the overlay layer when always on top, the
+// bottom layer otherwise). Moves are subsurface positions; frames go into
+// shared-memory buffers the compositor has released; everything takes
+// effect when the backend commits the parent, once per wake-up of the
+// message loop. Pointer input is taken over the frame's non-transparent
+// pixels only. A layer surface has no task-bar entry, by construction.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <memory>
+#include <vector>
+
+#include "display/AlphaRegion.h"
+#include "platform.h"
+#include "wayland/ShmBufferPool.h"
+
+namespace dotwander {
+
+class WaylandBackend;
+
+class WaylandLadybugWindow final : public LadybugWindow {
+ public:
+  WaylandLadybugWindow(WaylandBackend& backend, LadybugWindowEvents& events);
+  ~WaylandLadybugWindow() override;
+
+  void MoveTo(ScreenPoint topLeft) override;
+  PresentOutcome Present(const FrameImageView& image) override;
+  void ShowAndRaise() override;
+  void Hide() override;
+  void SetTopmost(bool onTop) override;
+
+  wl_surface* Surface() const { return surface_; }
+  ScreenPoint Position() const { return position_; }
+  // Pointer events, handed to the ladybug from the message loop (not from
+  // inside the Wayland dispatch, where a box's nested loop must not run).
+  void PointerMovedOver();
+  void DoubleClicked();
+  // Whether the ladybug shows a pixel at this point of the output.
+  bool Shows(ScreenPoint point);
+  // The input watch began or ended: while it lasts the ladybug takes no
+  // pointer input, so that the watch's surface hears every move.
+  void InputWatchChanged();
+
+ private:
+  void Subsurface();
+  void SendInputRegion(bool force);
+  // The outline of the frame shown last.
+  const AlphaMask& CurrentMask();
+
+  WaylandBackend& backend_;
+  LadybugWindowEvents& events_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  wl_surface* surface_ = nullptr;
+  wl_subsurface* subsurface_ = nullptr;
+  wl_surface* parent_ = nullptr;  // the parent of subsurface_
+  ShmBufferPool buffers_;
+  ScreenPoint position_;
+  PixelSize size_;
+  bool topmost_ = false;
+  bool shown_ = false;
+  bool hidden_ = false;  // for good, after a double-click
+  AlphaMask mask_;
+  bool maskCurrent_ = true;  // whether mask_ is the latest frame's outline
+  AlphaMask sentMask_;
+  bool maskSent_ = false;
+};
+
+}  // namespace dotwander

@@ -1,0 +1,36 @@
+// The X11 display backend: ladybug windows on Qt's xcb connection, keys, the
+// pointer and the compositing manager watched on a connection of our own.
+#pragma once
+
+#include <memory>
+
+#include "display/DisplayBackend.h"
+#include "x11/X11LadybugWindowHost.h"
+#include "x11/X11Monitor.h"
+
+namespace dotwander {
+
+class X11Backend final : public DisplayBackend {
+ public:
+  // Needs the Qt application (on its xcb plugin) to exist.
+  explicit X11Backend(X11Monitor::Connection monitorConnection);
+  ~X11Backend() override;
+
+  std::optional<std::string> InputWatchFailure() const override;
+  std::unique_ptr<LadybugWindow> CreateLadybugWindow(const std::string& name,
+                                                     LadybugWindowEvents& events) override;
+  PixelSize ScreenSize() override;
+  PixelSize WorkAreaSize() override;
+  ScreenPoint CursorPosition() override;
+  KeySnapshot TakeKeySnapshot() override;
+  // The raw key events and the pointer query see the whole desktop: there is
+  // nothing to take.
+  void WatchInput(bool on) override;
+  void Flush() override;
+
+ private:
+  std::unique_ptr<X11Monitor> monitor_;
+  std::unique_ptr<X11LadybugWindowHost> ladybugWindowHost_;
+};
+
+}  // namespace dotwander

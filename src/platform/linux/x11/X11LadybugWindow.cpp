@@ -1,0 +1,252 @@
+#include "x11/X11LadybugWindow.h"
+
+#include <xcb/shape.h>
+
+#include <QExposeEvent>
+#include <QMouseEvent>
+#include <QSurfaceFormat>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "display/AlphaRegion.h"
+#include "x11/X11LadybugWindowHost.h"
+#include "x11/Xcb.h"
+
+namespace dotwander {
+namespace {
+
+// Without a compositing manager a pixel is either shown or not: the outline
+// keeps the pixels that are at least half opaque.
+constexpr std::uint8_t kShapedAlphaThreshold = 128;
+// Pointer input is taken wherever anything at all is drawn.
+constexpr std::uint8_t kInputAlphaThreshold = 1;
+
+// A shaped window shows its pixels as they are, over nothing: colour is
+// shown without the premultiplication, which would otherwise darken the
+// half-transparent edge as if it lay over black.
+void Unpremultiply(const std::vector<std::uint8_t>& premultiplied, std::vector<std::uint8_t>& out) {
+  out.resize(premultiplied.size());
+  for (std::size_t i = 0; i < premultiplied.size(); i += 4) {
+    const unsigned alpha = premultiplied[i + 3];
+    if (alpha < kShapedAlphaThreshold) {
+      std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(i), 4, std::uint8_t{0});
+      continue;
+    }
+    for (std::size_t c = 0; c < 3; ++c) {
+      const unsigned colour = (premultiplied[i + c] * 255u + alpha / 2) / alpha;
+      out[i + c] = static_cast<std::uint8_t>(std::min(colour, 255u));
+    }
+    out[i + 3] = 255;
+  }
+}
+
+}  // namespace
+
+X11LadybugWindow::X11LadybugWindow(const std::string& name, LadybugWindowEvents& events,
+                                   X11LadybugWindowHost& host)
+    : events_(events), host_(host) {
+  setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+           Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint);
+  setSurfaceType(QSurface::RasterSurface);
+  QSurfaceFormat format;
+  format.setAlphaBufferSize(8);  // a depth-32 visual
+  setFormat(format);
+  setTitle(QString::fromStdString(name));
+  setObjectName(QString::fromStdString(name));
+  setProperty("_q_showWithoutActivating", true);
+  create();
+  window_ = static_cast<xcb_window_t>(winId());
+  x_ = x();
+  y_ = y();
+  width_ = width();
+  height_ = height();
+  host_.Add(*this);
+  WriteState();
+  // Nothing is drawn yet, so nothing may take the pointer either.
+  if (host_.ShapeAvailable()) {
+    xcb_shape_rectangles(host_.Connection(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                         XCB_CLIP_ORDERING_YX_BANDED, window_, 0, 0, 0, nullptr);
+  }
+}
+
+X11LadybugWindow::~X11LadybugWindow() { host_.Remove(*this); }
+
+void X11LadybugWindow::WriteState() {
+  xcb_atom_t state[3] = {host_.SkipTaskbarAndPagerAtoms()[0], host_.SkipTaskbarAndPagerAtoms()[1],
+                         host_.StateAboveAtom()};
+  xcb_change_property(host_.Connection(), XCB_PROP_MODE_REPLACE, window_, host_.WmStateAtom(),
+                      XCB_ATOM_ATOM, 32, onTop_ ? 3 : 2, state);
+}
+
+void X11LadybugWindow::StopStructureEvents() {
+  // Every move would come back as a ConfigureNotify, on which Qt asks the
+  // server where the window is, one round trip per step of every ladybug.
+  // Once the window is up, the geometry is ours to know; Qt needs nothing
+  // more of these events.
+  const auto attributes = xcb::GetReply(xcb_get_window_attributes_reply, host_.Connection(),
+                                        xcb_get_window_attributes(host_.Connection(), window_));
+  if (!attributes) return;
+  const std::uint32_t mask = attributes->your_event_mask & ~XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(host_.Connection(), window_, XCB_CW_EVENT_MASK, &mask);
+  structureEventsStopped_ = true;
+}
+
+void X11LadybugWindow::MoveTo(ScreenPoint topLeft) {
+  const ScreenPoint origin = host_.PrimaryOrigin();
+  const std::int32_t x = topLeft.x + origin.x;
+  const std::int32_t y = topLeft.y + origin.y;
+  x_ = x;
+  y_ = y;
+  if (inputShapeStale_) PointerMoved();
+  if (!mappedOnce_) {
+    // Before mapping, Qt must know the place: it hands it to the window
+    // manager as the requested position when it maps the window.
+    setPosition(x, y);
+    return;
+  }
+  // Only the position: no size and no hints, so the window manager has
+  // nothing to recompute for a ladybug's step.
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+  xcb_configure_window(host_.Connection(), window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                       values);
+}
+
+void X11LadybugWindow::Resize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  if (!mappedOnce_) {
+    resize(width, height);
+    return;
+  }
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(width),
+                                  static_cast<std::uint32_t>(height)};
+  xcb_configure_window(host_.Connection(), window_,
+                       XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+}
+
+PresentOutcome X11LadybugWindow::Present(const FrameImageView& image) {
+  // A depth-32 X window shows per-pixel alpha from its creation on, so the
+  // only failure is the update's own.
+  if (image.width <= 0 || image.height <= 0 || !image.pixels ||
+      xcb_connection_has_error(host_.Connection())) {
+    return {std::nullopt, false};
+  }
+  const auto bytes = static_cast<std::size_t>(image.width) * image.height * 4;
+  frame_.assign(image.pixels, image.pixels + bytes);
+  if (image.width != width_ || image.height != height_) Resize(image.width, image.height);
+  Repaint();
+  return {};
+}
+
+void X11LadybugWindow::Repaint() {
+  if (frame_.empty() || hidden_) return;
+  UpdateInputShape();
+  if (host_.Composited() || !host_.ShapeAvailable()) {
+    if (boundingShaped_) ClearBoundingShape();
+    PutImage(frame_.data());
+    return;
+  }
+  SendShape(XCB_SHAPE_SK_BOUNDING, kShapedAlphaThreshold, boundingShape_);
+  boundingShaped_ = true;
+  Unpremultiply(frame_, shapedFrame_);
+  PutImage(shapedFrame_.data());
+}
+
+void X11LadybugWindow::UpdateInputShape() {
+  // The input shape matters only where the pointer is. A new one makes a
+  // compositing manager rebuild its picture of the window, and a walking
+  // ladybug's outline changes with every step of its legs, so ladybugs far
+  // from the pointer keep theirs until it comes near.
+  if (!host_.PointerNear(x_, y_, width_, height_)) {
+    inputShapeStale_ = true;
+    return;
+  }
+  inputShapeStale_ = false;
+  SendShape(XCB_SHAPE_SK_INPUT, kInputAlphaThreshold, inputShape_);
+}
+
+void X11LadybugWindow::PointerMoved() {
+  if (inputShapeStale_ && !hidden_ && !frame_.empty()) UpdateInputShape();
+}
+
+void X11LadybugWindow::SendShape(std::uint8_t kind, std::uint8_t minimumAlpha, SentShape& last) {
+  if (!host_.ShapeAvailable()) return;
+  mask_.Build(FrameImageView{width_, height_, frame_.data()}, minimumAlpha);
+  // A compositing manager rebuilds its picture of a window on every shape
+  // change, so an outline that stayed the same is not sent again.
+  if (last.sent && mask_ == last.mask) return;
+  mask_.ToRectangles(rectangles_);
+  xcb_shape_rectangles(host_.Connection(), XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_YX_BANDED,
+                       window_, 0, 0, static_cast<std::uint32_t>(rectangles_.size()),
+                       rectangles_.data());
+  std::swap(mask_, last.mask);
+  last.sent = true;
+}
+
+void X11LadybugWindow::ClearBoundingShape() {
+  xcb_shape_mask(host_.Connection(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window_, 0, 0,
+                 XCB_NONE);
+  boundingShaped_ = false;
+  boundingShape_.sent = false;
+}
+
+void X11LadybugWindow::PutImage(const std::uint8_t* pixels) {
+  // An unmapped window keeps no pixels; the exposure after mapping paints.
+  if (!mappedOnce_) return;
+  const auto bytes = static_cast<std::uint32_t>(width_ * height_ * 4);
+  std::vector<std::uint8_t> swapped;
+  if (!host_.NativeByteOrder()) {
+    swapped.assign(pixels, pixels + bytes);
+    for (std::size_t i = 0; i < bytes; i += 4) std::reverse(&swapped[i], &swapped[i] + 4);
+    pixels = swapped.data();
+  }
+  // The frame's blue-green-red-alpha bytes are the ARGB pixels of a depth-32
+  // visual as they lie in memory, so they go to the server as they are.
+  xcb_put_image(host_.Connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, window_,
+                host_.GraphicsContext(window_), static_cast<std::uint16_t>(width_),
+                static_cast<std::uint16_t>(height_), 0, 0, 0, 32, bytes, pixels);
+}
+
+void X11LadybugWindow::ShowAndRaise() {
+  show();
+  mappedOnce_ = true;
+  Repaint();
+  host_.PlaceAtTopOfLayer(*this, onTop_);
+}
+
+void X11LadybugWindow::Hide() {
+  hidden_ = true;
+  hide();
+}
+
+void X11LadybugWindow::SetTopmost(bool onTop) {
+  const bool wasOnTop = onTop_;
+  onTop_ = onTop;
+  WriteState();
+  // Taken off the top, a ladybug goes to the top of the ordinary windows;
+  // one that is not on top stays where it is.
+  if (onTop || wasOnTop) {
+    host_.PlaceAtTopOfLayer(*this, onTop);
+  } else {
+    xcb_flush(host_.Connection());
+  }
+}
+
+void X11LadybugWindow::exposeEvent(QExposeEvent* /*event*/) {
+  if (!isExposed()) return;
+  if (!structureEventsStopped_) StopStructureEvents();
+  Repaint();
+}
+
+void X11LadybugWindow::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  events_.PointerMovedOver();
+}
+
+void X11LadybugWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  events_.DoubleClicked();
+}
+
+}  // namespace dotwander

@@ -1,0 +1,91 @@
+// One ladybug's window on X11: a borderless, depth-32 QWindow that bypasses
+// the window manager (override-redirect): a tiling window manager would
+// otherwise make it a column of the screen, and none puts it in a task bar
+// or pager or gives it the focus. Qt makes and maps it; frames, moves,
+// shapes and stacking go to the X server directly, because Qt's own paths
+// rewrite window-manager hints and copy images on every call, which 99
+// ladybugs ticking every 20 ms cannot afford.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QWindow>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/AlphaRegion.h"
+#include "platform.h"
+
+namespace dotwander {
+
+class X11LadybugWindowHost;
+
+class X11LadybugWindow final : public QWindow, public LadybugWindow {
+ public:
+  X11LadybugWindow(const std::string& name, LadybugWindowEvents& events,
+                   X11LadybugWindowHost& host);
+  ~X11LadybugWindow() override;
+
+  void MoveTo(ScreenPoint topLeft) override;
+  PresentOutcome Present(const FrameImageView& image) override;
+  void ShowAndRaise() override;
+  void Hide() override;
+  void SetTopmost(bool onTop) override;
+
+  xcb_window_t NativeWindow() const { return window_; }
+  bool OnTop() const { return onTop_; }
+
+  // Sends the last frame again, in the host's current way of showing it.
+  void Repaint();
+  // The pointer moved somewhere: an input shape left stale while it was
+  // far away is brought up to date when it comes near.
+  void PointerMoved();
+
+ protected:
+  void exposeEvent(QExposeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  // Writes the window's state for pagers, compositing managers and tools:
+  // nobody else does for a window that bypasses the window manager.
+  void WriteState();
+  void StopStructureEvents();
+  void Resize(int width, int height);
+  // What was last sent as one kind of shape.
+  struct SentShape {
+    AlphaMask mask;
+    bool sent = false;
+  };
+  void SendShape(std::uint8_t kind, std::uint8_t minimumAlpha, SentShape& last);
+  void UpdateInputShape();
+  void ClearBoundingShape();
+  void PutImage(const std::uint8_t* pixels);
+
+  LadybugWindowEvents& events_;
+  X11LadybugWindowHost& host_;
+  xcb_window_t window_ = XCB_NONE;
+  bool mappedOnce_ = false;  // Qt's idea of the geometry is used only before
+  bool hidden_ = false;
+  bool onTop_ = false;
+  bool structureEventsStopped_ = false;
+  int x_ = 0;  // root coordinates
+  int y_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+
+  // The last frame, premultiplied, for exposures and for a change between
+  // composited and shaped display.
+  std::vector<std::uint8_t> frame_;
+  // The frame as a shaped window shows it (colour without premultiplication).
+  std::vector<std::uint8_t> shapedFrame_;
+  AlphaMask mask_;
+  std::vector<xcb_rectangle_t> rectangles_;
+  SentShape inputShape_;
+  bool inputShapeStale_ = false;
+  SentShape boundingShape_;
+  bool boundingShaped_ = false;
+};
+
+}  // namespace dotwander

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/AlphaRegion.h"
+
+namespace dotwander {
+namespace {
+
+// An image drawn as text: '#' opaque, '+' half transparent, '.' clear.
+std::vector<std::uint8_t> Pixels(const std::vector<std::string>& rows) {
+  std::vector<std::uint8_t> pixels;
+  for (const std::string& row : rows) {
+    for (char c : row) {
+      const std::uint8_t alpha = c == '#' ? 255 : c == '+' ? 100 : 0;
+      pixels.insert(pixels.end(), {0, 0, 0, alpha});
+    }
+  }
+  return pixels;
+}
+
+AlphaMask Mask(const std::vector<std::string>& rows, std::uint8_t minimum) {
+  const auto pixels = Pixels(rows);
+  AlphaMask mask;
+  mask.Build({static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), pixels.data()},
+             minimum);
+  return mask;
+}
+
+std::vector<std::vector<int>> Region(const std::vector<std::string>& rows, std::uint8_t minimum) {
+  std::vector<xcb_rectangle_t> rectangles;
+  Mask(rows, minimum).ToRectangles(rectangles);
+  std::vector<std::vector<int>> out;
+  for (const auto& r : rectangles) out.push_back({r.x, r.y, r.width, r.height});
+  return out;
+}
+
+TEST(AlphaRegion, RunsOfRowsMergedWhileTheyRepeat) {
+  const std::vector<std::string> image = {
+      ".##..#", ".##..#", ".####.", "......", "++++..",
+  };
+  EXPECT_EQ(Region(image, 128),
+            (std::vector<std::vector<int>>{{1, 0, 2, 2}, {5, 0, 1, 2}, {1, 2, 4, 1}}));
+  EXPECT_EQ(Region(image, 1), (std::vector<std::vector<int>>{
+                                  {1, 0, 2, 2}, {5, 0, 1, 2}, {1, 2, 4, 1}, {0, 4, 4, 1}}));
+  EXPECT_EQ(Region({"##", "..", "##"}, 1),
+            (std::vector<std::vector<int>>{{0, 0, 2, 1}, {0, 2, 2, 1}}));
+  EXPECT_TRUE(Region({"....", "...."}, 1).empty());
+}
+
+TEST(AlphaRegion, RunsAcrossWordBoundaries) {
+  // 70 pixels a row: the run crosses from the first 64-bit word into the second.
+  const std::string across = std::string(60, '.') + std::string(8, '#') + "..";
+  EXPECT_EQ(Region({across, across}, 1), (std::vector<std::vector<int>>{{60, 0, 8, 2}}));
+  const std::string toTheEnd = std::string(56, '.') + std::string(8, '#') + ".#";
+  EXPECT_EQ(Region({toTheEnd}, 1), (std::vector<std::vector<int>>{{56, 0, 8, 1}, {65, 0, 1, 1}}));
+}
+
+TEST(AlphaRegion, ContainsTheDrawnPixelsOnly) {
+  // 70 wide: the second word of a row counts as well as the first.
+  std::string row(70, '.');
+  row[1] = '#';
+  row[66] = '+';
+  const AlphaMask mask = Mask({row, std::string(70, '.')}, 1);
+  EXPECT_TRUE(mask.Contains(1, 0));
+  EXPECT_TRUE(mask.Contains(66, 0));
+  EXPECT_FALSE(mask.Contains(0, 0));
+  EXPECT_FALSE(mask.Contains(1, 1));
+  // Outside the frame, nothing is.
+  EXPECT_FALSE(mask.Contains(-1, 0));
+  EXPECT_FALSE(mask.Contains(70, 0));
+  EXPECT_FALSE(mask.Contains(1, 2));
+}
+
+TEST(AlphaRegion, MasksDifferOnlyWhenTheOutlineDoes) {
+  EXPECT_EQ(Mask({"+#", "#."}, 128), Mask({".#", "#."}, 128));
+  EXPECT_FALSE(Mask({"+#", "#."}, 1) == Mask({".#", "#."}, 1));
+  EXPECT_FALSE(Mask({"#."}, 1) == Mask({"#", "."}, 1));
+}
+
+}  // namespace
+}  // namespace dotwander
