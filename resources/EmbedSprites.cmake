@@ -31,7 +31,7 @@ file(WRITE ${OUTPUT}.tmp
 #include <span>
 #include <string_view>
 
-#include \"platform.h\"
+#include \"render/SpriteSet.h\"
 
 namespace {
 ${body}

@@ -20,30 +20,10 @@
 #include <string>
 #include <string_view>
 
+#include "Geometry.h"
 #include "KeyCode.h"
 
 namespace dotwander {
-
-struct ScreenPoint {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
-};
-
-struct PixelSize {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const PixelSize&, const PixelSize&) = default;
-};
-
-// A composed frame: width x height pixels, 4 bytes each in the order blue,
-// green, red, alpha, row 0 at the top, rows packed (stride = 4 * width),
-// colour premultiplied by alpha. Valid only during the call it is passed to.
-struct FrameImageView {
-  int width = 0;
-  int height = 0;
-  const std::uint8_t* pixels = nullptr;
-};
 
 // A message-loop timer. The core layers the "same interval changes nothing"
 // rule on top (LadybugTimer); the platform timer is deliberately literal.
@@ -69,8 +49,8 @@ class LadybugWindowEvents {
 // What became of one LadybugWindow::Present. The core shows each failure
 // in a plain box: the system's text first, then its own for the refusal.
 struct PresentOutcome {
-  // The system's error text when it refused the window per-pixel alpha (the
-  // layered style on Windows) at the window's creation. Such a window
+  // The system's error text when it refused the window per-pixel alpha at
+  // the window's creation. Such a window
   // reports it with every presentation: it never shows a frame as it should.
   std::optional<std::string> perPixelAlphaError;
   // False when the system refused the update.
@@ -149,14 +129,6 @@ class SettingsDialogEvents {
   virtual void ShowSettings() = 0;
   // The menu item that saves and ends the program at once.
   virtual void Exit() = 0;
-  // A request from outside to end the program: a close (WM_CLOSE) or
-  // window message 0x0468 sent to the dialog where windows take messages,
-  // a termination signal (SIGTERM, SIGINT) where the system has them. The
-  // core closes the settings form, as the input watch does, which saves
-  // the settings and ends the program. Called from the message loop like
-  // every event, never from a signal handler; the platform keeps the
-  // events it was given with the dialog.
-  virtual void ProgramEndRequested() = 0;
 
   // --- the number box, whose editing rules are the core's ---
   // A key pressed in the box, by the text it would type (empty for a key
@@ -199,6 +171,18 @@ class SettingsDialog {
   virtual void FocusDialog() = 0;
 };
 
+// What the platform reports about the program as a whole.
+class ProgramEvents {
+ public:
+  virtual ~ProgramEvents() = default;
+  // Something other than the user's commands asks the program to end: the
+  // session or a service manager stopping it, another program closing it.
+  // The core ends the program in order, saving the settings first, as when
+  // the input watch ends run mode. Called from the message loop like every
+  // event.
+  virtual void EndRequested() = 0;
+};
+
 enum class MessageBoxKind {
   Plain,  // text and OK
   Error,  // error icon, text and OK
@@ -238,10 +222,17 @@ class Platform {
   // message box open at the time may take the request in its own loop and
   // close unseen, so the core shows a box before it asks, not after.
   virtual void EndMessageLoop() = 0;
-  // Handles every message already pending, then returns.
-  virtual void ProcessPendingMessages() = 0;
-  // Ends the process at once with the code; nothing else runs.
-  [[noreturn]] virtual void Halt(int exitCode) = 0;
+  // Lets whatever is already waiting be handled (paints, timer ticks,
+  // input), then returns: the ladybugs already made walk while the core
+  // makes more.
+  virtual void HandlePendingEvents() = 0;
+  // Ends the program at once with the exit code: nothing else runs and
+  // nothing is saved.
+  [[noreturn]] virtual void ExitAtOnce(int exitCode) = 0;
+  // Where the program's events go: the core's main form from its creation
+  // to its destruction (null). A request that comes while there is none
+  // waits until one is set.
+  virtual void SetProgramEvents(ProgramEvents* events) = 0;
   // Shows a modal message box titled `title` and returns when it is closed.
   // Timers keep being dispatched while it is open.
   virtual void ShowMessageBox(const std::string& title, const std::string& text,
@@ -275,8 +266,10 @@ class Platform {
   // "the user did something" reports it in the snapshot. Called once at
   // each end, true before run mode's first CursorPosition.
   virtual void WatchInput(bool /*on*/) {}
-  // The system tick count in milliseconds (wraps at 2^32).
-  virtual std::uint32_t TickCountMilliseconds() = 0;
+  // A millisecond count that only goes forward, taken modulo 2^32 (it comes
+  // round again after about 49.7 days). It numbers the ladybug windows'
+  // names, so two ladybugs made apart in time get different numbers.
+  virtual std::uint32_t MillisecondCount() = 0;
   // Asks the shell to open a web address in the default browser, passing
   // it as a single argument and never through a command interpreter.
   virtual void OpenUrl(const std::string& url) = 0;
@@ -292,13 +285,6 @@ class Platform {
 }  // namespace dotwander
 
 namespace dotwander {
-
-// The stored bytes of the sprite set's image whose name, in upper case, is
-// `upperCaseName` (one whole PNG file), or nothing when there is none. The
-// view stays valid until the process ends. A platform with named resources
-// in its executable looks them up there; others link the embedded table
-// (target dotwander_sprite_table), which also serves the core's tests.
-std::optional<std::span<const std::uint8_t>> LookupStoredSprite(std::string_view upperCaseName);
 
 // Creates the platform for this process from the command line. Defined once
 // by each platform folder; the entry point calls it and hands the result to

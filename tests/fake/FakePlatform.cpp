@@ -27,12 +27,28 @@ void FakePlatform::EndMessageLoop() {
   ++loopEndRequests;
 }
 
-void FakePlatform::ProcessPendingMessages() {
-  ++pendingMessageRuns;
+void FakePlatform::HandlePendingEvents() {
+  ++pendingEventRuns;
   clock.FireDue();
 }
 
-void FakePlatform::Halt(int exitCode) { throw FakeHalt{exitCode}; }
+void FakePlatform::ExitAtOnce(int exitCode) { throw FakeExitAtOnce{exitCode}; }
+
+void FakePlatform::SetProgramEvents(ProgramEvents* events) {
+  programEvents = events;
+  if (programEvents && programEndPending) {
+    programEndPending = false;
+    programEvents->EndRequested();
+  }
+}
+
+void FakePlatform::RequestProgramEnd() {
+  if (programEvents) {
+    programEvents->EndRequested();
+  } else {
+    programEndPending = true;
+  }
+}
 
 void FakePlatform::ShowMessageBox(const std::string& boxTitle, const std::string& text,
                                   MessageBoxKind kind) {
@@ -81,7 +97,7 @@ KeySnapshot FakePlatform::TakeKeySnapshot() {
   return keys;
 }
 
-std::uint32_t FakePlatform::TickCountMilliseconds() {
+std::uint32_t FakePlatform::MillisecondCount() {
   return tickBase + static_cast<std::uint32_t>(clock.Now());
 }
 

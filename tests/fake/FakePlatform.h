@@ -18,9 +18,9 @@
 
 namespace dotwander::fake {
 
-// Thrown by Halt(); deliberately not a std::exception, so that no handler
+// Thrown by ExitAtOnce(); deliberately not a std::exception, so that no handler
 // of the core can swallow it.
-struct FakeHalt {
+struct FakeExitAtOnce {
   int code;
 };
 
@@ -46,8 +46,9 @@ class FakePlatform final : public Platform {
   void EndMessageLoop() override;
   // Fires the timers already due. Advance() leaves none due, so between
   // two Advance() calls this fires nothing; it counts the calls.
-  void ProcessPendingMessages() override;
-  [[noreturn]] void Halt(int exitCode) override;
+  void HandlePendingEvents() override;
+  [[noreturn]] void ExitAtOnce(int exitCode) override;
+  void SetProgramEvents(ProgramEvents* events) override;
   void ShowMessageBox(const std::string& boxTitle, const std::string& text,
                       MessageBoxKind kind) override;
 
@@ -65,12 +66,15 @@ class FakePlatform final : public Platform {
   KeySnapshot TakeKeySnapshot() override;
   void WatchInput(bool on) override { inputWatchCalls.push_back(on); }
   // tickBase plus the virtual time, wrapping at 2^32.
-  std::uint32_t TickCountMilliseconds() override;
+  std::uint32_t MillisecondCount() override;
   void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
   void WriteToStandardOutput(const std::string& text) override { standardOutput += text; }
   void WriteToStandardError(const std::string& text) override { standardError += text; }
 
   // --- for tests ---
+  // A request from outside to end the program, as a platform passes it on:
+  // at once to the program's events, or when they are set.
+  void RequestProgramEnd();
   void Advance(std::int64_t milliseconds) { clock.Advance(milliseconds); }
   // The record of the window with this name, or null.
   FakeWindowRecord* FindWindow(const std::string& name);
@@ -83,12 +87,14 @@ class FakePlatform final : public Platform {
   std::string moduleFileName = "Dotwander.exe";
   std::uintptr_t moduleBase = 0;  // subtracted from code addresses
 
+  ProgramEvents* programEvents = nullptr;
+  bool programEndPending = false;
   std::vector<bool> inputWatchCalls;  // each WatchInput(on), in order
   bool unidentifiedInput = false;     // reported by the next key snapshot
 
   bool loopEndRequested = false;
   int loopEndRequests = 0;
-  int pendingMessageRuns = 0;
+  int pendingEventRuns = 0;
   int loopRuns = 0;
   std::int64_t loopStep = 10;
   std::int64_t loopLimit = 60'000;

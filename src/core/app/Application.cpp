@@ -121,7 +121,7 @@ bool Application::AllLadybugNamesTaken(std::string_view stem) const {
 
 std::string Application::NewLadybugName() {
   const std::string stem =
-      std::string(kLadybugNamePrefix) + std::to_string(platform_.TickCountMilliseconds());
+      std::string(kLadybugNamePrefix) + std::to_string(platform_.MillisecondCount());
   // Two ladybugs made within one millisecond may draw the same number: draw
   // again. That ends as long as one number is free.
   if (AllLadybugNamesTaken(stem)) {

@@ -24,9 +24,10 @@ SettingsForm::SettingsForm(Application& app)
   inputWatchTimer_->SetInterval(kInputWatchInterval);
   dialog_->PlaceAt(kSettingsDialogTopLeft);
   ShowDefaultSettings(*dialog_);
+  platform_.SetProgramEvents(this);
 }
 
-SettingsForm::~SettingsForm() = default;
+SettingsForm::~SettingsForm() { platform_.SetProgramEvents(nullptr); }
 
 void SettingsForm::LoadSettingsAndStart() {
   LoadSettings(platform_, *dialog_);
@@ -60,7 +61,7 @@ void SettingsForm::StartRunMode() {
   for (int i = 0; i < count && !closing_; ++i) {
     app_.CreateLadybug().SetOnTop(dialog_->OnTopChecked());
     // The ladybugs already made paint and tick while the next is made.
-    platform_.ProcessPendingMessages();
+    platform_.HandlePendingEvents();
   }
   inputWatchTimer_->Start();
 }
@@ -159,13 +160,13 @@ void SettingsForm::ShowSettings() {
 }
 
 void SettingsForm::Exit() {
-  // Halting skips the close query on purpose: Exit saves once itself.
+  // Exiting at once skips the close query on purpose: Exit saves once itself.
   app_.RunHandler([this] {
-    if (SaveFromHandler()) platform_.Halt(kExitHaltCode);
+    if (SaveFromHandler()) platform_.ExitAtOnce(kExitCommandCode);
   });
 }
 
-void SettingsForm::ProgramEndRequested() {
+void SettingsForm::EndRequested() {
   app_.RunHandler([this] { CloseFromHandler(); });
 }
 

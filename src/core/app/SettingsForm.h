@@ -14,12 +14,12 @@
 namespace dotwander {
 
 inline constexpr const char* kSettingsFormName = "frmMain";
-inline constexpr int kExitHaltCode = 255;
+inline constexpr int kExitCommandCode = 255;
 inline constexpr int kExitFailureCode = 1;
 // Where the dialog's frame appears on the screen.
 inline constexpr ScreenPoint kSettingsDialogTopLeft{593, 401};
 
-class SettingsForm final : public Component, public SettingsDialogEvents {
+class SettingsForm final : public Component, public SettingsDialogEvents, public ProgramEvents {
  public:
   // Creates the hidden dialog, placed and holding the default settings, and
   // the disabled input-watch timer. The caller adds the form to the
@@ -57,10 +57,13 @@ class SettingsForm final : public Component, public SettingsDialogEvents {
   void OpenHomePage() override;
   void ShowSettings() override;
   void Exit() override;
-  void ProgramEndRequested() override;
+
   bool LadybugCountKeyTyped(std::string_view typed, std::string_view decimalSeparator) override;
   void LadybugCountStepped(int steps) override;
   void LadybugCountLeft(NumberBoxFocusDestination destination) override;
+
+  // --- ProgramEvents: an event handler too ---
+  void EndRequested() override;
 
  private:
   void StartRunMode();

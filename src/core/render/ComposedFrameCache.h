@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform.h"
+#include "Geometry.h"
 
 namespace dotwander {
 

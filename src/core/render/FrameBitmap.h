@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform.h"
+#include "Geometry.h"
 
 namespace dotwander {
 

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform.h"
+#include "Geometry.h"
 #include "png/PngChunks.h"
 #include "png/PngDecoder.h"
 #include "render/ComposedFrameCache.h"

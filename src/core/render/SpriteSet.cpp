@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Error.h"
-#include "platform.h"
 
 namespace dotwander {
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -15,5 +16,12 @@ inline constexpr const char* kSpriteNotFoundMessage =
 // Neither copies nor decodes. Throws PngError(kSpriteNotFoundMessage) when
 // no image has that name.
 std::span<const std::uint8_t> FindSprite(std::string_view name);
+
+// The stored bytes of the sprite set's image whose name, in upper case, is
+// `upperCaseName` (one whole PNG file), or nothing when there is none. The
+// view stays valid until the process ends. A platform with named resources
+// in its executable looks them up there; others link the embedded table
+// (target dotwander_sprite_table), which also serves the core's tests.
+std::optional<std::span<const std::uint8_t>> LookupStoredSprite(std::string_view upperCaseName);
 
 }  // namespace dotwander

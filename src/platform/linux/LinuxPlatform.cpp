@@ -97,7 +97,7 @@ void LinuxPlatform::StartDisplay(const DisplayArguments& arguments) {
     StartQt(QtPluginFor(DisplaySystem::Wayland, false, userPlugin ? userPlugin : ""));
     backend_ = std::make_unique<WaylandBackend>(std::move(wayland), [this](const std::string& why) {
       WriteToStandardError(executable_ + ": " + why + "\n");
-      Halt(1);
+      ExitAtOnce(1);
     });
   } else {
     wayland.reset();
@@ -139,10 +139,19 @@ std::uintptr_t LinuxPlatform::ModuleRelativeAddress(const void* codeAddress) con
 }
 
 void LinuxPlatform::ForwardProgramEndRequest() {
-  if (dialogEvents_) {
-    dialogEvents_->ProgramEndRequested();
+  if (programEvents_) {
+    programEvents_->EndRequested();
   } else {
     endRequestPending_ = true;
+  }
+}
+
+void LinuxPlatform::SetProgramEvents(ProgramEvents* events) {
+  programEvents_ = events;
+  if (programEvents_ && endRequestPending_) {
+    endRequestPending_ = false;
+    // From the loop, as every event: the core may still be setting up.
+    QTimer::singleShot(0, application_.get(), [this] { ForwardProgramEndRequest(); });
   }
 }
 
@@ -150,7 +159,7 @@ void LinuxPlatform::RunMessageLoop() {
   if (loopEndRequested_) return;
   if (Headless()) {
     WriteToStandardError(executable_ + ": " + displayError_ + "\n");
-    Halt(1);
+    ExitAtOnce(1);
   }
   QApplication::exec();
 }
@@ -163,9 +172,9 @@ void LinuxPlatform::EndMessageLoop() {
   QTimer::singleShot(0, application_.get(), [] { QCoreApplication::exit(0); });
 }
 
-void LinuxPlatform::ProcessPendingMessages() { QCoreApplication::processEvents(); }
+void LinuxPlatform::HandlePendingEvents() { QCoreApplication::processEvents(); }
 
-void LinuxPlatform::Halt(int exitCode) {
+void LinuxPlatform::ExitAtOnce(int exitCode) {
   std::fflush(nullptr);
   if (!Headless()) backend_->Flush();
   _exit(exitCode);
@@ -193,17 +202,9 @@ std::unique_ptr<LadybugWindow> LinuxPlatform::CreateLadybugWindow(const std::str
 }
 
 std::unique_ptr<SettingsDialog> LinuxPlatform::CreateSettingsDialog(SettingsDialogEvents& events) {
-  auto handle =
-      std::make_unique<SettingsDialogHandle>(std::make_unique<QtSettingsDialog>(events), [this] {
-        dialog_ = nullptr;
-        dialogEvents_ = nullptr;
-      });
+  auto handle = std::make_unique<SettingsDialogHandle>(std::make_unique<QtSettingsDialog>(events),
+                                                       [this] { dialog_ = nullptr; });
   dialog_ = handle.get();
-  dialogEvents_ = &events;
-  if (endRequestPending_) {
-    endRequestPending_ = false;
-    QTimer::singleShot(0, application_.get(), [this] { ForwardProgramEndRequest(); });
-  }
   return handle;
 }
 
@@ -237,7 +238,7 @@ void LinuxPlatform::WatchInput(bool on) {
   if (!Headless()) backend_->WatchInput(on);
 }
 
-std::uint32_t LinuxPlatform::TickCountMilliseconds() {
+std::uint32_t LinuxPlatform::MillisecondCount() {
   return static_cast<std::uint32_t>(MonotonicMilliseconds());
 }
 

@@ -34,8 +34,9 @@ class LinuxPlatform final : public Platform {
 
   void RunMessageLoop() override;
   void EndMessageLoop() override;
-  void ProcessPendingMessages() override;
-  [[noreturn]] void Halt(int exitCode) override;
+  void HandlePendingEvents() override;
+  [[noreturn]] void ExitAtOnce(int exitCode) override;
+  void SetProgramEvents(ProgramEvents* events) override;
   void ShowMessageBox(const std::string& title, const std::string& text,
                       MessageBoxKind kind) override;
 
@@ -50,15 +51,15 @@ class LinuxPlatform final : public Platform {
   ScreenPoint CursorPosition() override;
   KeySnapshot TakeKeySnapshot() override;
   void WatchInput(bool on) override;
-  std::uint32_t TickCountMilliseconds() override;
+  std::uint32_t MillisecondCount() override;
   void OpenUrl(const std::string& url) override;
 
   void WriteToStandardOutput(const std::string& text) override;
   void WriteToStandardError(const std::string& text) override;
 
  private:
-  // Hands a request to end the program to the settings form, or keeps it
-  // until the form's dialog exists.
+  // Hands a request to end the program to the core, or keeps it until the
+  // core takes the program's events.
   void ForwardProgramEndRequest();
   // Says why on standard error and ends with exit code 1, before anything
   // is shown or saved.
@@ -85,8 +86,8 @@ class LinuxPlatform final : public Platform {
   std::unique_ptr<SignalBridge> signalBridge_;
 
   SettingsDialogHandle* dialog_ = nullptr;
-  SettingsDialogEvents* dialogEvents_ = nullptr;
-  bool endRequestPending_ = false;  // a signal came before the dialog existed
+  ProgramEvents* programEvents_ = nullptr;
+  bool endRequestPending_ = false;  // a signal came before the core took them
   bool loopEndRequested_ = false;
 };
 

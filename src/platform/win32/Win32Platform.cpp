@@ -94,7 +94,7 @@ void Win32Platform::RunMessageLoop() {
 
 void Win32Platform::EndMessageLoop() { PostQuitMessage(0); }
 
-void Win32Platform::ProcessPendingMessages() {
+void Win32Platform::HandlePendingEvents() {
   // Under load some timer is always due, so "nothing pending" may never
   // come: a second tick of a timer already served here means everything
   // that was pending on entry has been handled.
@@ -112,7 +112,9 @@ void Win32Platform::ProcessPendingMessages() {
   }
 }
 
-void Win32Platform::Halt(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
+void Win32Platform::ExitAtOnce(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
+
+void Win32Platform::SetProgramEvents(ProgramEvents* events) { programEvents_ = events; }
 
 void Win32Platform::ShowMessageBox(const std::string& title, const std::string& text,
                                    MessageBoxKind kind) {
@@ -133,7 +135,12 @@ std::unique_ptr<LadybugWindow> Win32Platform::CreateLadybugWindow(const std::str
 
 std::unique_ptr<SettingsDialog> Win32Platform::CreateSettingsDialog(SettingsDialogEvents& events) {
   auto dialog = std::make_unique<Win32SettingsDialog>(
-      applicationWindow_, events, [this](bool visible) { ShowTaskbarEntryWithDialog(visible); });
+      applicationWindow_, events, [this](bool visible) { ShowTaskbarEntryWithDialog(visible); },
+      [this] {
+        // Requests come through the dialog, which the core's form owns and
+        // which exists only while the form takes the program's events.
+        if (programEvents_) programEvents_->EndRequested();
+      });
   dialogWindow_ = dialog->Window();
   return dialog;
 }
@@ -173,7 +180,7 @@ KeySnapshot Win32Platform::TakeKeySnapshot() {
   return keys;
 }
 
-std::uint32_t Win32Platform::TickCountMilliseconds() { return GetTickCount(); }
+std::uint32_t Win32Platform::MillisecondCount() { return GetTickCount(); }
 
 void Win32Platform::OpenUrl(const std::string& url) {
   ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);

@@ -28,8 +28,9 @@ class Win32Platform final : public Platform {
 
   void RunMessageLoop() override;
   void EndMessageLoop() override;
-  void ProcessPendingMessages() override;
-  [[noreturn]] void Halt(int exitCode) override;
+  void HandlePendingEvents() override;
+  [[noreturn]] void ExitAtOnce(int exitCode) override;
+  void SetProgramEvents(ProgramEvents* events) override;
   void ShowMessageBox(const std::string& title, const std::string& text,
                       MessageBoxKind kind) override;
 
@@ -43,7 +44,7 @@ class Win32Platform final : public Platform {
   PixelSize WorkAreaSize() override;
   ScreenPoint CursorPosition() override;
   KeySnapshot TakeKeySnapshot() override;
-  std::uint32_t TickCountMilliseconds() override;
+  std::uint32_t MillisecondCount() override;
   void OpenUrl(const std::string& url) override;
 
  private:
@@ -58,6 +59,7 @@ class Win32Platform final : public Platform {
   // it the task-bar entry) stays hidden for the rest of the process.
   bool applicationWindowRetired_ = false;
   HWND dialogWindow_ = nullptr;
+  ProgramEvents* programEvents_ = nullptr;
   TimerHost timerHost_;
   LayeredFramePresenter presenter_;
   ScreenPoint lastCursorPosition_;

@@ -28,8 +28,11 @@ INT_PTR Answer(HWND dialog, LRESULT result) {
 }  // namespace
 
 Win32SettingsDialog::Win32SettingsDialog(HWND applicationWindow, SettingsDialogEvents& events,
-                                         std::function<void(bool visible)> visibilityChanged)
-    : events_(events), visibilityChanged_(std::move(visibilityChanged)) {
+                                         std::function<void(bool visible)> visibilityChanged,
+                                         std::function<void()> endRequested)
+    : events_(events),
+      endRequested_(std::move(endRequested)),
+      visibilityChanged_(std::move(visibilityChanged)) {
   CreateDialogParamA(GetModuleHandleA(nullptr), kDialogResource, applicationWindow,
                      &Win32SettingsDialog::DialogProc, reinterpret_cast<LPARAM>(this));
   if (dialog_ == nullptr) throw ComponentError(SystemErrorText(GetLastError()));
@@ -176,7 +179,7 @@ INT_PTR Win32SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM l
       return TRUE;
     case kEndProgramMessage:
     case WM_CLOSE:
-      events_.ProgramEndRequested();
+      endRequested_();
       return Answer(dialog_, 0);
     case WM_ACTIVATE:
       OnActivate(LOWORD(wParam) != WA_INACTIVE);

@@ -15,8 +15,11 @@ class Win32SettingsDialog final : public SettingsDialog {
  public:
   // `visibilityChanged` tells the application window whether a form of the
   // program is on the screen (it carries the task-bar entry meanwhile).
+  // `endRequested` hears a close or end message sent to the dialog: such
+  // a message asks to end the program, not to close the dialog.
   Win32SettingsDialog(HWND applicationWindow, SettingsDialogEvents& events,
-                      std::function<void(bool visible)> visibilityChanged);
+                      std::function<void(bool visible)> visibilityChanged,
+                      std::function<void()> endRequested);
   ~Win32SettingsDialog() override;
   Win32SettingsDialog(const Win32SettingsDialog&) = delete;
   Win32SettingsDialog& operator=(const Win32SettingsDialog&) = delete;
@@ -53,6 +56,7 @@ class Win32SettingsDialog final : public SettingsDialog {
 
   HWND dialog_ = nullptr;
   SettingsDialogEvents& events_;
+  std::function<void()> endRequested_;
   std::function<void(bool)> visibilityChanged_;
   HMENU menu_ = nullptr;
   HFONT linkFont_ = nullptr;

@@ -95,15 +95,15 @@ TEST(Program, ConfigureModeEndsWithOk) {
   EXPECT_EQ(platform.settings.commits, 1);
 }
 
-TEST(Program, ExitHaltsWith255AfterSaving) {
+TEST(Program, ExitEndsWith255AfterSaving) {
   FakePlatform platform;
   platform.firstArgument = "/c";
   platform.loopHook = [&] { platform.dialog->events.Exit(); };
   try {
     RunProgram(platform);
-    ADD_FAILURE() << "no halt";
-  } catch (const fake::FakeHalt& halt) {
-    EXPECT_EQ(halt.code, 255);
+    ADD_FAILURE() << "no exit";
+  } catch (const fake::FakeExitAtOnce& ended) {
+    EXPECT_EQ(ended.code, 255);
   }
   EXPECT_EQ(platform.settings.commits, 1);
 }

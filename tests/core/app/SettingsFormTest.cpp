@@ -65,7 +65,7 @@ TEST(SettingsForm, RunModeCreatesTheLadybugsWithTheOnTopSettingThenStartsTheWatc
       EXPECT_TRUE(window->visible);
       EXPECT_EQ(window->topmost, onTop);
     }
-    EXPECT_EQ(shell.platform.pendingMessageRuns, 3);
+    EXPECT_EQ(shell.platform.pendingEventRuns, 3);
     EXPECT_TRUE(shell.Watch().Running());
     EXPECT_EQ(shell.Watch().Interval(), 500);
     EXPECT_FALSE(shell.Dialog().visible);
@@ -147,7 +147,7 @@ TEST(SettingsForm, PointerMovedWhileTheLadybugsAreCreatedEndsRunModeAtTheFirstLo
 TEST(SettingsForm, ACloseRequestWhileTheLadybugsAreCreatedStopsTheCreation) {
   Shell shell("/s", 50);
   shell.platform.onWindowCreated = [&](fake::FakeWindowRecord&) {
-    if (shell.platform.windows.size() == 2) shell.form.ProgramEndRequested();
+    if (shell.platform.windows.size() == 2) shell.platform.RequestProgramEnd();
   };
   shell.form.LoadSettingsAndStart();
   EXPECT_EQ(shell.platform.windows.size(), 2u);
@@ -194,15 +194,15 @@ TEST(SettingsForm, OkWithOnTopUncheckedLowersEveryLadybugSavesAndEnds) {
   EXPECT_FALSE(shell.Dialog().visible);
 }
 
-TEST(SettingsForm, ExitSavesThenHaltsWith255WithoutTheCloseQuery) {
+TEST(SettingsForm, ExitSavesThenExitsWith255WithoutTheCloseQuery) {
   Shell shell("/c");
   shell.form.LoadSettingsAndStart();
   shell.Dialog().ladybugCountText = "12";
   try {
     shell.form.Exit();
-    ADD_FAILURE() << "no halt";
-  } catch (const fake::FakeHalt& halt) {
-    EXPECT_EQ(halt.code, 255);
+    ADD_FAILURE() << "no exit";
+  } catch (const fake::FakeExitAtOnce& ended) {
+    EXPECT_EQ(ended.code, 255);
   }
   EXPECT_EQ(shell.platform.settings.commits, 1);
   EXPECT_EQ(shell.platform.settings.Find("Flies")->integer, 12);
@@ -266,8 +266,8 @@ TEST(SettingsForm, TheNumberBoxIsAnsweredThroughTheDialog) {
 TEST(SettingsForm, EachCloseRequestSavesAgain) {
   Shell shell("/c");
   shell.form.LoadSettingsAndStart();
-  shell.form.ProgramEndRequested();
-  shell.form.ProgramEndRequested();
+  shell.platform.RequestProgramEnd();
+  shell.platform.RequestProgramEnd();
   EXPECT_EQ(shell.platform.settings.commits, 2);
   EXPECT_EQ(shell.platform.loopEndRequests, 2);
 }
@@ -287,7 +287,7 @@ TEST(SettingsForm, AFailedSaveInAHandlerIsShownOnceAndEndsTheProgram) {
          s.platform.Advance(500);
        }},
       {"OK", "/c", [](Shell& s) { s.form.Ok(); }},
-      {"close request", "/c", [](Shell& s) { s.form.ProgramEndRequested(); }},
+      {"close request", "/c", [](Shell& s) { s.platform.RequestProgramEnd(); }},
       {"Exit", "/c", [](Shell& s) { s.form.Exit(); }},
   };
   for (const Case& c : cases) {
@@ -300,7 +300,7 @@ TEST(SettingsForm, AFailedSaveInAHandlerIsShownOnceAndEndsTheProgram) {
     EXPECT_EQ(shell.form.ExitCode(), 1);
     // Whatever comes next before the loop takes the request adds nothing.
     shell.platform.Advance(5000);
-    shell.form.ProgramEndRequested();
+    shell.platform.RequestProgramEnd();
     shell.form.Exit();
     ASSERT_EQ(shell.platform.messageBoxes.size(), 1u);
     EXPECT_EQ(shell.platform.messageBoxes[0].title, "Skimbrel");

@@ -1,6 +1,6 @@
 // The settings dialog as the core owns it, while the platform still reaches
-// it for the task-bar entry and for termination signals: the handle tells
-// the platform when the core destroys the dialog.
+// it for the task-bar entry: the handle tells the platform when the core
+// destroys the dialog.
 #pragma once
 
 #include <functional>

@@ -1,7 +1,7 @@
 // Termination signals as events of the message loop: once the loop runs,
-// the signals caught since the start (TerminationSignals) close the main
-// form as window message 0x0468 would, so the settings are saved before the
-// end.
+// the signals caught since the start (TerminationSignals) become requests
+// to end the program, which the core carries out in order, so the settings
+// are saved before the end.
 #pragma once
 
 #include <QObject>
