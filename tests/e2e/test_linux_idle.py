@@ -18,6 +18,9 @@ from x11harness import EMULATED, FLY, DesktopTestCase, program_path, tool_path, 
 # Starting run mode (Qt, the sprites, the windows) takes its time; a
 # loaded machine takes more.
 LATEST = IDLE_SECONDS + 10.0
+# Longer than LATEST allows beyond the idle time: a first period stretched
+# by the idle time before the watcher's start cannot pass for a slow start.
+IDLE_BEFORE_START = LATEST - IDLE_SECONDS + 2.0
 # The watcher starts run mode by executing its own file. Under qemu-user,
 # called directly as the tests do, that file is an arm64 program the kernel
 # cannot start without a binfmt_misc registration, which the tests do not
@@ -108,6 +111,28 @@ class IdleWatcher(LadybugWindowsWatcherCase, DesktopTestCase):
                 stopped = self.assert_no_run_mode_for(watcher, 2 * IDLE_SECONDS + 1, during=act)
                 self.assert_flies_after(watcher, stopped, 5)
                 self.tearDown()
+
+    @starts_run_mode
+    def test_input_soon_after_the_start_counts_one_period_from_it_however_idle_before(self):
+        # The watcher counts its first period from its start on a display
+        # that has long been idle; the input that follows starts a period
+        # of its own, exactly as long.
+        activities = [
+            ("key", ["xdotool", "key", "a"]),
+            ("xset s reset", ["xset", "s", "reset"]),
+        ]
+        for name, command in activities:
+            with self.subTest(activity=name):
+                self.desk.xdotool("mousemove_relative", "--", "1", "0")
+                time.sleep(IDLE_BEFORE_START)
+                watcher = self.watch()
+                try:
+                    time.sleep(1.0)
+                    self.desk.run(command)
+                    acted = time.monotonic()
+                    self.assert_run_mode_after(watcher, acted)
+                finally:
+                    self.tearDown()
 
     @starts_run_mode
     def test_xdg_screensaver_suspend_keeps_them_away_until_resumed(self):

@@ -105,30 +105,54 @@ std::optional<std::uint64_t> X11IdleSource::IdleTime() {
   return FromSyncValue(reply->counter_value);
 }
 
-void X11IdleSource::WatchForIdle(std::uint32_t milliseconds, IdleCountStart start) {
-  std::uint64_t value = milliseconds;
-  if (start == IdleCountStart::Now) value += IdleTime().value_or(0);
-  // Fires when the counter rises through the value: input sets the counter
-  // back to 0, so a value already passed waits for input and a new period.
+void X11IdleSource::SetAlarm(std::uint32_t& alarm, std::uint64_t value, std::uint32_t testType) {
   const std::uint32_t mask = XCB_SYNC_CA_COUNTER | XCB_SYNC_CA_VALUE_TYPE | XCB_SYNC_CA_VALUE |
                              XCB_SYNC_CA_TEST_TYPE | XCB_SYNC_CA_DELTA | XCB_SYNC_CA_EVENTS;
   const std::uint32_t values[] = {idleCounter_,
                                   XCB_SYNC_VALUETYPE_ABSOLUTE,
                                   static_cast<std::uint32_t>(value >> 32),
                                   static_cast<std::uint32_t>(value),
-                                  XCB_SYNC_TESTTYPE_POSITIVE_TRANSITION,
+                                  testType,
                                   0,
                                   0,
                                   1};
-  if (alarm_ == 0) {
-    alarm_ = xcb_generate_id(connection_);
-    xcb_sync_create_alarm(connection_, alarm_, mask, values);
+  if (alarm == 0) {
+    alarm = xcb_generate_id(connection_);
+    xcb_sync_create_alarm(connection_, alarm, mask, values);
   } else {
-    xcb_sync_change_alarm(connection_, alarm_, mask, values);
+    xcb_sync_change_alarm(connection_, alarm, mask, values);
   }
-  alarmValue_ = value;
+}
+
+void X11IdleSource::WatchForIdle(std::uint32_t milliseconds, IdleCountStart start) {
+  periodMilliseconds_ = milliseconds;
+  const std::uint64_t idle = start == IdleCountStart::Now ? IdleTime().value_or(0) : 0;
+  // Fires when the counter rises through the value: input sets the counter
+  // back to 0, so a value already passed waits for input and a new period.
+  SetAlarm(alarm_, milliseconds + idle, XCB_SYNC_TESTTYPE_POSITIVE_TRANSITION);
+  alarmValue_ = milliseconds + idle;
   alarmArmed_ = true;
+  inputAlarmArmed_ = false;
+  if (idle > 0) {
+    // The value above counts from now only while no input comes: input
+    // makes the counter fall below the idle time it had now, and from then
+    // on the period counts from the last input. One below that time, as a
+    // fall counts only from above the value, and the server may know no
+    // later value of the counter than the one it just gave.
+    SetAlarm(inputAlarm_, idle - 1, XCB_SYNC_TESTTYPE_NEGATIVE_TRANSITION);
+    inputAlarmValue_ = idle - 1;
+    inputAlarmArmed_ = true;
+    // Input between the query and the alarm's start was no transition the
+    // alarm could see.
+    if (IdleTime().value_or(idle) < idle) CountFromLastInput();
+  }
   xcb_flush(connection_);
+}
+
+void X11IdleSource::CountFromLastInput() {
+  inputAlarmArmed_ = false;
+  SetAlarm(alarm_, periodMilliseconds_, XCB_SYNC_TESTTYPE_POSITIVE_TRANSITION);
+  alarmValue_ = periodMilliseconds_;
 }
 
 std::optional<std::uint8_t> X11IdleSource::ScreenSaverState() {
@@ -162,10 +186,14 @@ IdleSource::Readable X11IdleSource::HandleArrived() {
       const auto* notify = reinterpret_cast<const xcb_sync_alarm_notify_event_t*>(event);
       // A notification of an earlier value may still arrive after the
       // alarm was set anew.
-      if (alarmArmed_ && notify->alarm == alarm_ &&
-          FromSyncValue(notify->alarm_value) == alarmValue_) {
+      const std::uint64_t value = FromSyncValue(notify->alarm_value);
+      if (alarmArmed_ && notify->alarm == alarm_ && value == alarmValue_) {
         alarmArmed_ = false;
+        inputAlarmArmed_ = false;
         outcome = Readable::IdleReached;
+      } else if (inputAlarmArmed_ && notify->alarm == inputAlarm_ && value == inputAlarmValue_) {
+        CountFromLastInput();
+        xcb_flush(connection_);
       }
     }
     std::free(event);

@@ -35,6 +35,12 @@ class X11IdleSource final : public IdleSource {
   X11IdleSource(xcb_connection_t* connection, xcb_window_t root, std::uint32_t idleCounter,
                 std::uint8_t syncFirstEvent, bool screenSaverExtension, SessionBus sessionBus);
   std::optional<std::uint64_t> IdleTime();
+  // Creates `alarm` (0 until then) or changes it to one notification when
+  // the idle counter passes `value` as `testType` says.
+  void SetAlarm(std::uint32_t& alarm, std::uint64_t value, std::uint32_t testType);
+  // Input came during a period counted from its start: the period counts
+  // from the last input instead.
+  void CountFromLastInput();
   // The server's screen-saver state, or nothing without the extension.
   std::optional<std::uint8_t> ScreenSaverState();
   bool ServerSaverInhibited();
@@ -48,6 +54,12 @@ class X11IdleSource final : public IdleSource {
   std::uint32_t alarm_ = 0;  // none until the first WatchForIdle
   std::uint64_t alarmValue_ = 0;
   bool alarmArmed_ = false;
+  std::uint32_t periodMilliseconds_ = 0;
+  // While a period counts from its start rather than from the last input,
+  // this alarm tells of the first input (none until then).
+  std::uint32_t inputAlarm_ = 0;
+  std::uint64_t inputAlarmValue_ = 0;
+  bool inputAlarmArmed_ = false;
   // A server saver that is off from the start is the user's choice (many
   // desktops turn it off for good), not an inhibition: only its being
   // switched off after it was seen on counts.
