@@ -24,7 +24,7 @@ import time
 import unittest
 
 from gnomeharness import IdleMonitorStandIn, MutterSession, SessionBus
-from runmodeharness import IDLE_SECONDS, LadybugWindowsWatcherCase, WatcherCase
+from runmodeharness import IDLE_SECONDS, LATEST, LadybugWindowsWatcherCase, WatcherCase
 from waylandharness import BACKGROUND, LineTool, SwayTestCase
 from x11harness import Desktop, StartedOrClosed, end_process_group, tool_path, wait_until
 
@@ -218,6 +218,16 @@ class MutterIdleWatcher(WatcherCase, unittest.TestCase):
         self.assertEqual(watcher.wait_exit(), 0, watcher.stderr())
         self.watchers.remove(watcher)
         self.assertIn("Flies=2", self.mutter.read_settings())
+
+    def test_input_soon_after_the_start_counts_one_period_from_it_however_idle_before(self):
+        # Idle for longer than the allowance for a slow start, so that a
+        # first period stretched by it cannot pass for one.
+        self.mutter.idle_monitor("ResetIdletime")
+        time.sleep(LATEST - IDLE_SECONDS + 2.0)
+        watcher = self.watch()
+        time.sleep(1.0)
+        self.assertEqual(self.mutter.idle_monitor("ResetIdletime").returncode, 0)
+        self.assert_run_mode_after(watcher, time.monotonic())
 
     def test_activity_every_second_keeps_them_away(self):
         watcher = self.watch()

@@ -70,8 +70,15 @@ MutterIdleSource::~MutterIdleSource() {
 int MutterIdleSource::OnWatchFired(sd_bus_message* message, void* data, sd_bus_error*) {
   auto* self = static_cast<MutterIdleSource*>(data);
   std::uint32_t id = 0;
-  if (sd_bus_message_read(message, "u", &id) >= 0 && id != 0 && id == self->watchId_) {
-    self->fired_ = true;
+  if (sd_bus_message_read(message, "u", &id) < 0 || id == 0) return 0;
+  if (id == self->watchId_) self->fired_ = true;
+  if (id == self->activeWatchId_) {
+    // Input came: from here the period counts from the last input, as every
+    // later one does. (A user-active watch fires once and is gone.)
+    self->activeWatchId_ = 0;
+    self->RemoveWatch(self->watchId_);
+    self->fired_ = false;
+    self->watchId_ = self->AddIdleWatch(self->period_);
   }
   return 0;
 }
@@ -89,31 +96,62 @@ int MutterIdleSource::OnNameOwnerChanged(sd_bus_message* message, void* data, sd
 
 int MutterIdleSource::FileDescriptor() const { return sd_bus_get_fd(bus_.get()); }
 
-void MutterIdleSource::WatchForIdle(std::uint32_t milliseconds, IdleCountStart start) {
-  if (watchId_ != 0) {
-    sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface, "RemoveWatch",
-                       nullptr, nullptr, "u", watchId_);
-  }
-  watchId_ = 0;
-  fired_ = false;
-  // An idle watch fires when the time since the last input reaches its
-  // interval: counted from now, the idle time so far is added.
-  std::uint64_t interval = milliseconds;
+std::uint32_t MutterIdleSource::AddIdleWatch(std::uint64_t milliseconds) {
   sd_bus_message* reply = nullptr;
-  if (start == IdleCountStart::Now &&
-      sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface,
-                         "GetIdletime", nullptr, &reply, "") >= 0) {
-    std::uint64_t idle = 0;
-    if (sd_bus_message_read(reply, "t", &idle) >= 0) interval += idle;
-  }
-  reply = sd_bus_message_unref(reply);
+  std::uint32_t id = 0;
   if (sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface,
-                         "AddIdleWatch", nullptr, &reply, "t", interval) >= 0) {
-    sd_bus_message_read(reply, "u", &watchId_);
+                         "AddIdleWatch", nullptr, &reply, "t", milliseconds) >= 0) {
+    sd_bus_message_read(reply, "u", &id);
   }
   sd_bus_message_unref(reply);
+  return id;
+}
+
+std::uint32_t MutterIdleSource::AddUserActiveWatch() {
+  sd_bus_message* reply = nullptr;
+  std::uint32_t id = 0;
+  if (sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface,
+                         "AddUserActiveWatch", nullptr, &reply, "") >= 0) {
+    sd_bus_message_read(reply, "u", &id);
+  }
+  sd_bus_message_unref(reply);
+  return id;
+}
+
+void MutterIdleSource::RemoveWatch(std::uint32_t& id) {
+  if (id != 0) {
+    sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface, "RemoveWatch",
+                       nullptr, nullptr, "u", id);
+  }
+  id = 0;
+}
+
+void MutterIdleSource::WatchForIdle(std::uint32_t milliseconds, IdleCountStart start) {
+  RemoveWatch(watchId_);
+  RemoveWatch(activeWatchId_);
+  fired_ = false;
+  period_ = milliseconds;
+  // An idle watch fires when the time since the last input reaches its
+  // interval: counted from now, the idle time so far is added, and the
+  // next input, should it come first, starts the period anew. The input
+  // watch is set before the idle time is read, so that no input falls
+  // between the two.
+  std::uint64_t interval = milliseconds;
+  if (start == IdleCountStart::Now) {
+    activeWatchId_ = AddUserActiveWatch();
+    sd_bus_message* reply = nullptr;
+    std::uint64_t idle = 0;
+    if (sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface,
+                           "GetIdletime", nullptr, &reply, "") >= 0) {
+      sd_bus_message_read(reply, "t", &idle);
+    }
+    sd_bus_message_unref(reply);
+    interval += idle;
+    if (idle == 0) RemoveWatch(activeWatchId_);
+  }
   // A failed call leaves no watch: the monitor's leaving, which follows,
   // is what is reported.
+  watchId_ = AddIdleWatch(interval);
 }
 
 bool MutterIdleSource::Inhibited() { return GnomeSessionInhibitsIdle(bus_.get()); }

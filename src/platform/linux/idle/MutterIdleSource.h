@@ -34,13 +34,21 @@ class MutterIdleSource final : public IdleSource {
   explicit MutterIdleSource(SessionBus bus);
   static int OnWatchFired(sd_bus_message* message, void* data, sd_bus_error* error);
   static int OnNameOwnerChanged(sd_bus_message* message, void* data, sd_bus_error* error);
+  // Each returns the new watch's id, 0 when the call failed.
+  std::uint32_t AddIdleWatch(std::uint64_t milliseconds);
+  std::uint32_t AddUserActiveWatch();
+  void RemoveWatch(std::uint32_t& id);
 
   SessionBus bus_;
   sd_bus_slot* firedSlot_ = nullptr;
   sd_bus_slot* ownerSlot_ = nullptr;
   std::uint32_t watchId_ = 0;  // 0: none
   bool fired_ = false;         // the watch fired, not yet handed on
-  bool monitorGone_ = false;   // the monitor left the bus (GNOME Shell ended)
+  // While the first period is stretched by the idle time before it: the
+  // watch for the next input, which starts the period anew from there.
+  std::uint32_t activeWatchId_ = 0;
+  std::uint32_t period_ = 0;
+  bool monitorGone_ = false;  // the monitor left the bus (GNOME Shell ended)
 };
 
 }  // namespace dotwander
