@@ -77,13 +77,26 @@ TEST(IdleSourceChoice, PicksTheSourceThatSeesAllInputOfTheSession) {
   }
 }
 
-TEST(IdleSourceChoice, AWaylandSessionIsOneThatNamesADisplayAndIsNotX11) {
-  EXPECT_TRUE(IsWaylandSession("wayland-0", nullptr));
-  EXPECT_TRUE(IsWaylandSession("wayland-0", "wayland"));
-  EXPECT_TRUE(IsWaylandSession("wayland-0", "tty"));
-  EXPECT_FALSE(IsWaylandSession("wayland-0", "x11"));  // a nested compositor
-  EXPECT_FALSE(IsWaylandSession("", "wayland"));
-  EXPECT_FALSE(IsWaylandSession(nullptr, "wayland"));
+TEST(IdleSourceChoice, TheWatchersWaylandSessionIsOneThatNamesItsCompositor) {
+  const struct {
+    SessionEnvironment environment;  // WAYLAND_DISPLAY, WAYLAND_SOCKET, XDG_SESSION_TYPE
+    bool waylandSession;
+  } cases[] = {
+      {{"wayland-0", nullptr, "wayland"}, true},
+      {{"wayland-0", nullptr, nullptr}, true},
+      {{"wayland-0", nullptr, "x11"}, false},  // a compositor nested in X11
+      // Wayland sessions, but nothing to connect to or lock by.
+      {{nullptr, nullptr, "wayland"}, false},
+      {{"", nullptr, "wayland"}, false},
+      {{nullptr, "5", nullptr}, false},
+  };
+  for (const auto& c : cases) {
+    const SessionEnvironment& e = c.environment;
+    SCOPED_TRACE(std::string(e.waylandDisplay ? e.waylandDisplay : "(unset)") + " " +
+                 (e.waylandSocket ? e.waylandSocket : "(unset)") + " " +
+                 (e.sessionType ? e.sessionType : "(unset)"));
+    EXPECT_EQ(IsNamedWaylandSession(e), c.waylandSession);
+  }
 }
 
 }  // namespace
