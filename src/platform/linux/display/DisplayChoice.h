@@ -1,6 +1,7 @@
 // Which display system the Linux program uses, decided once at start from
-// the command line and what a Wayland session offers. Pure logic, so that
-// the rules can be checked without a display.
+// the command line and what a Wayland session offers, and what makes a
+// session a Wayland one, which the idle watcher and run mode's GNOME watch
+// ask too. Pure logic, so that the rules can be checked without a display.
 //
 // A Wayland session whose compositor offers the layer shell (version 3 or
 // later) gets the native Wayland platform; anything else gets X11, through

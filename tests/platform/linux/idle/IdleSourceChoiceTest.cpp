@@ -79,23 +79,20 @@ TEST(IdleSourceChoice, PicksTheSourceThatSeesAllInputOfTheSession) {
 
 TEST(IdleSourceChoice, TheWatchersWaylandSessionIsOneThatNamesItsCompositor) {
   const struct {
+    const char* name;
     SessionEnvironment environment;  // WAYLAND_DISPLAY, WAYLAND_SOCKET, XDG_SESSION_TYPE
     bool waylandSession;
   } cases[] = {
-      {{"wayland-0", nullptr, "wayland"}, true},
-      {{"wayland-0", nullptr, nullptr}, true},
-      {{"wayland-0", nullptr, "x11"}, false},  // a compositor nested in X11
+      {"wayland session", {"wayland-0", nullptr, "wayland"}, true},
+      {"no session type", {"wayland-0", nullptr, nullptr}, true},
+      {"compositor nested in X11", {"wayland-0", nullptr, "x11"}, false},
       // Wayland sessions, but nothing to connect to or lock by.
-      {{nullptr, nullptr, "wayland"}, false},
-      {{"", nullptr, "wayland"}, false},
-      {{nullptr, "5", nullptr}, false},
+      {"display unset", {nullptr, nullptr, "wayland"}, false},
+      {"display empty", {"", nullptr, "wayland"}, false},
+      {"socket only", {nullptr, "5", nullptr}, false},
   };
   for (const auto& c : cases) {
-    const SessionEnvironment& e = c.environment;
-    SCOPED_TRACE(std::string(e.waylandDisplay ? e.waylandDisplay : "(unset)") + " " +
-                 (e.waylandSocket ? e.waylandSocket : "(unset)") + " " +
-                 (e.sessionType ? e.sessionType : "(unset)"));
-    EXPECT_EQ(IsNamedWaylandSession(e), c.waylandSession);
+    EXPECT_EQ(IsNamedWaylandSession(c.environment), c.waylandSession) << c.name;
   }
 }
 
