@@ -31,14 +31,6 @@
 #include "x11/X11Monitor.h"
 
 namespace dotwander {
-namespace {
-
-bool EnvironmentSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-}  // namespace
 
 LinuxPlatform::LinuxPlatform(int argc, char** argv) {
   // First of all: from here on a termination signal ends the program in
@@ -79,8 +71,7 @@ void LinuxPlatform::StartQt(const std::string& plugin) {
 void LinuxPlatform::StartDisplay(const DisplayArguments& arguments) {
   WaylandOffer offer;
   std::unique_ptr<WaylandConnection> wayland;
-  if (ShouldTryWayland(arguments.forced,
-                       EnvironmentSet("WAYLAND_DISPLAY") || EnvironmentSet("WAYLAND_SOCKET"))) {
+  if (ShouldTryWayland(arguments.forced, NamesWaylandDisplay(ReadSessionEnvironment()))) {
     wayland = WaylandConnection::Connect(offer);
   }
   const DisplayChoice choice = ChooseDisplaySystem(arguments.forced, offer);

@@ -1,8 +1,14 @@
 #include "display/DisplayChoice.h"
 
+#include <cstdlib>
 #include <string_view>
 
 namespace dotwander {
+namespace {
+
+bool Named(const char* value) { return value && *value; }
+
+}  // namespace
 
 DisplayArguments TakeDisplayArguments(int argc, const char* const* argv) {
   constexpr std::string_view kOption = "--platform";
@@ -25,6 +31,22 @@ DisplayArguments TakeDisplayArguments(int argc, const char* const* argv) {
     }
   }
   return result;
+}
+
+SessionEnvironment ReadSessionEnvironment() {
+  return {std::getenv("WAYLAND_DISPLAY"), std::getenv("WAYLAND_SOCKET"),
+          std::getenv("XDG_SESSION_TYPE")};
+}
+
+bool NamesWaylandDisplay(const SessionEnvironment& environment) {
+  return Named(environment.waylandDisplay) || Named(environment.waylandSocket);
+}
+
+bool IsWaylandSession(const SessionEnvironment& environment) {
+  const std::string_view type = Named(environment.sessionType) ? environment.sessionType : "";
+  if (type == "x11") return false;
+  if (type == "wayland") return true;
+  return NamesWaylandDisplay(environment);
 }
 
 bool ShouldTryWayland(std::optional<DisplaySystem> forced, bool waylandDisplayNamed) {

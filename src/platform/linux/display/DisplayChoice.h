@@ -1,6 +1,7 @@
 // Which display system the Linux program uses, decided once at start from
-// the command line and what a Wayland session offers. Pure logic, so that
-// the rules can be checked without a display.
+// the command line and what a Wayland session offers, and what makes a
+// session a Wayland one, which the idle watcher and run mode's GNOME watch
+// ask too. Pure logic, so that the rules can be checked without a display.
 //
 // A Wayland session whose compositor offers the layer shell (version 3 or
 // later) gets the native Wayland platform; anything else gets X11, through
@@ -27,8 +28,32 @@ struct DisplayArguments {
 };
 DisplayArguments TakeDisplayArguments(int argc, const char* const* argv);
 
+// What the environment says about the session, as getenv gives it (null:
+// not set; an empty value counts as not set).
+struct SessionEnvironment {
+  const char* waylandDisplay = nullptr;  // WAYLAND_DISPLAY
+  const char* waylandSocket = nullptr;   // WAYLAND_SOCKET
+  const char* sessionType = nullptr;     // XDG_SESSION_TYPE
+};
+SessionEnvironment ReadSessionEnvironment();
+
+// Whether a Wayland display is named to connect to: WAYLAND_DISPLAY, or
+// WAYLAND_SOCKET (a connection handed over by the compositor).
+bool NamesWaylandDisplay(const SessionEnvironment& environment);
+
+// Whether the session is a Wayland one, so that an X server in it is
+// Xwayland and sees only its own clients' input. XDG_SESSION_TYPE decides
+// where it says "x11" (a compositor nested in an X11 session does not make
+// the session a Wayland one) or "wayland" (also when WAYLAND_DISPLAY was
+// taken away to send programs to Xwayland); otherwise, as when a compositor
+// is started from a console login ("tty") or outside any login, a named
+// Wayland display does.
+bool IsWaylandSession(const SessionEnvironment& environment);
+
 // Whether to try a Wayland connection at all: when forced, or when the
-// environment names a Wayland display (WAYLAND_DISPLAY or WAYLAND_SOCKET).
+// environment names a Wayland display (NamesWaylandDisplay). Not the session
+// type: a compositor the program was started under is where its windows
+// belong, a nested one too, and one that is not named is not guessed at.
 bool ShouldTryWayland(std::optional<DisplaySystem> forced, bool waylandDisplayNamed);
 
 // What a try at the Wayland display found.

@@ -132,4 +132,17 @@ KeyCode KeyCodeOfKeysym(std::uint32_t keysym) {
   return KeyCode::None;
 }
 
+KeyCode KeyCodeOfKeycode(const KeysymsAt& keysymsAt) {
+  constexpr unsigned kLayoutsLookedAt = 2;
+  constexpr unsigned kLevelsLookedAt = 2;
+  for (unsigned layout = 0; layout < kLayoutsLookedAt; ++layout) {
+    for (unsigned level = 0; level < kLevelsLookedAt; ++level) {
+      for (const std::uint32_t keysym : keysymsAt(layout, level)) {
+        if (const KeyCode key = KeyCodeOfKeysym(keysym); key != KeyCode::None) return key;
+      }
+    }
+  }
+  return KeyCode::None;
+}
+
 }  // namespace dotwander

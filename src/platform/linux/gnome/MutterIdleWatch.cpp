@@ -8,18 +8,16 @@
 #include <QFileInfo>
 #include <QString>
 
+#include "display/DisplayChoice.h"
+#include "gnome/MutterIdleMonitorNames.h"
+
 namespace dotwander {
 namespace {
 
-const QString kService = QStringLiteral("org.gnome.Mutter.IdleMonitor");
-const QString kPath = QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core");
-const QString kInterface = QStringLiteral("org.gnome.Mutter.IdleMonitor");
-const QString kWatchFired = QStringLiteral("WatchFired");
-
-bool InWaylandSession() {
-  return qEnvironmentVariable("XDG_SESSION_TYPE") == QStringLiteral("wayland") ||
-         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
+const QString kService = QString::fromLatin1(mutter_idle_monitor::kService);
+const QString kPath = QString::fromLatin1(mutter_idle_monitor::kPath);
+const QString kInterface = QString::fromLatin1(mutter_idle_monitor::kInterface);
+const QString kWatchFired = QString::fromLatin1(mutter_idle_monitor::kWatchFired);
 
 // A session bus that exists already: without one, asking for it could make
 // the D-Bus library launch a bus of its own.
@@ -29,8 +27,9 @@ bool SessionBusExists() {
   return !runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists();
 }
 
-QDBusMessage MethodCall(const QString& method) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+QDBusMessage MethodCall(const char* method) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kPath, kInterface, QString::fromLatin1(method));
   // The compositor provides the service or nobody does: nothing is to be
   // started for it.
   call.setAutoStartService(false);
@@ -42,7 +41,7 @@ QDBusMessage MethodCall(const QString& method) {
 MutterIdleWatch::~MutterIdleWatch() { Stop(); }
 
 void MutterIdleWatch::Start() {
-  if (started_ || !InWaylandSession() || !SessionBusExists()) return;
+  if (started_ || !IsWaylandSession(ReadSessionEnvironment()) || !SessionBusExists()) return;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kService))
     return;
@@ -50,8 +49,8 @@ void MutterIdleWatch::Start() {
   userActive_ = false;
   // Listening before asking: the watch may fire as soon as it exists.
   bus.connect(kService, kPath, kInterface, kWatchFired, this, SLOT(OnWatchFired(uint)));
-  auto* pending =
-      new QDBusPendingCallWatcher(bus.asyncCall(MethodCall("AddUserActiveWatch")), this);
+  auto* pending = new QDBusPendingCallWatcher(
+      bus.asyncCall(MethodCall(mutter_idle_monitor::kAddUserActiveWatch)), this);
   connect(pending, &QDBusPendingCallWatcher::finished, this,
           [this](QDBusPendingCallWatcher* finished) {
             const QDBusPendingReply<uint> reply = *finished;
@@ -86,7 +85,7 @@ void MutterIdleWatch::Stop() {
 }
 
 void MutterIdleWatch::RemoveWatch(std::uint32_t id) {
-  QDBusMessage call = MethodCall("RemoveWatch");
+  QDBusMessage call = MethodCall(mutter_idle_monitor::kRemoveWatch);
   call << id;
   QDBusConnection::sessionBus().send(call);
 }

@@ -18,7 +18,8 @@ class MutterIdleWatch final : public QObject {
   MutterIdleWatch() = default;
   ~MutterIdleWatch() override;
 
-  // Asks for a one-shot "user active" watch: only in a Wayland session and
+  // Asks for a one-shot "user active" watch: only in a Wayland session
+  // (IsWaylandSession: in an X11 one the X server sees every input) and
   // when the idle monitor is on the session bus; otherwise nothing happens
   // and the bus is not touched.
   void Start();

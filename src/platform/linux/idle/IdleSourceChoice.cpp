@@ -1,12 +1,12 @@
 #include "idle/IdleSourceChoice.h"
 
-#include <string_view>
+#include "gnome/MutterIdleMonitorNames.h"
 
 namespace dotwander {
 
-bool IsWaylandSession(const char* waylandDisplay, const char* sessionType) {
-  if (!waylandDisplay || !*waylandDisplay) return false;
-  return !sessionType || std::string_view(sessionType) != "x11";
+bool IsNamedWaylandSession(const SessionEnvironment& environment) {
+  const char* display = environment.waylandDisplay;
+  return IsWaylandSession(environment) && display && *display;
 }
 
 IdleSourceChoice ChooseIdleSource(const IdleSessionFacts& facts) {
@@ -26,9 +26,9 @@ IdleSourceChoice ChooseIdleSource(const IdleSessionFacts& facts) {
     return {IdleSourceKind::None, "the Wayland compositor offers no seat to watch"};
   }
   return {IdleSourceKind::None,
-          "the Wayland compositor offers no idle notification (ext-idle-notify-v1 or "
-          "org_kde_kwin_idle) and no GNOME idle monitor (org.gnome.Mutter.IdleMonitor) "
-          "answers on the session bus"};
+          std::string("the Wayland compositor offers no idle notification (ext-idle-notify-v1 or "
+                      "org_kde_kwin_idle) and no GNOME idle monitor (") +
+              mutter_idle_monitor::kService + ") answers on the session bus"};
 }
 
 }  // namespace dotwander

@@ -7,11 +7,13 @@
 
 #include <string>
 
+#include "display/DisplayChoice.h"
+
 namespace dotwander {
 
 // What was found out about the session before choosing.
 struct IdleSessionFacts {
-  bool waylandSession = false;  // WAYLAND_DISPLAY set in a session that is not X11
+  bool waylandSession = false;  // IsNamedWaylandSession
   bool x11Display = false;      // DISPLAY set
   // Globals of the Wayland compositor (false where none was reached).
   bool waylandConnected = false;
@@ -40,9 +42,11 @@ struct IdleSourceChoice {
 // Mutter's monitor.
 IdleSourceChoice ChooseIdleSource(const IdleSessionFacts& facts);
 
-// Whether the environment describes a Wayland session: WAYLAND_DISPLAY set
-// and XDG_SESSION_TYPE not "x11" (a nested compositor in an X11 session
-// does not make the session a Wayland one). Either may be null.
-bool IsWaylandSession(const char* waylandDisplay, const char* sessionType);
+// Whether the session is a Wayland one (IsWaylandSession) whose compositor
+// WAYLAND_DISPLAY names: only then is it the watcher's Wayland session. The
+// watcher opens a connection of its own by that name and names its lock
+// after it, neither of which a WAYLAND_SOCKET (one connection, no name)
+// gives; without the name the X server is what it can watch.
+bool IsNamedWaylandSession(const SessionEnvironment& environment);
 
 }  // namespace dotwander

@@ -20,6 +20,7 @@
 #include "process/Console.h"
 #include "process/MonotonicClock.h"
 #include "process/TerminationSignals.h"
+#include "x11/Xcb.h"
 
 namespace dotwander {
 namespace {
@@ -54,9 +55,7 @@ std::optional<std::string> X11SessionName() {
   return FileNamePart(name);
 }
 
-bool InWaylandSession() {
-  return IsWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
-}
+bool InWaylandSession() { return IsNamedWaylandSession(ReadSessionEnvironment()); }
 
 }  // namespace
 
@@ -87,12 +86,7 @@ SessionLockOutcome LinuxIdleSystem::TakeSessionLock() {
         FileNamePart("wayland-" + std::string(std::getenv("WAYLAND_DISPLAY"))));
   }
   const auto session = X11SessionName();
-  if (!session) {
-    const char* display = std::getenv("DISPLAY");
-    return {SessionLockOutcome::Kind::Failed,
-            display && *display ? "Cannot open the X display \"" + std::string(display) + "\""
-                                : "Cannot open an X display: DISPLAY is not set"};
-  }
+  if (!session) return {SessionLockOutcome::Kind::Failed, xcb::CannotOpenDisplayMessage()};
   return TakeSessionLockFile(*session);
 }
 

@@ -5,14 +5,13 @@
 #include <cstring>
 #include <utility>
 
+#include "gnome/MutterIdleMonitorNames.h"
 #include "idle/GnomeSessionManager.h"
 
 namespace dotwander {
 namespace {
 
-constexpr const char* kMonitorService = "org.gnome.Mutter.IdleMonitor";
-constexpr const char* kMonitorPath = "/org/gnome/Mutter/IdleMonitor/Core";
-constexpr const char* kMonitorInterface = "org.gnome.Mutter.IdleMonitor";
+namespace monitor = mutter_idle_monitor;
 
 std::string Describe(const sd_bus_error& error, int code) {
   if (error.message) return error.message;
@@ -31,7 +30,7 @@ std::unique_ptr<MutterIdleSource> MutterIdleSource::Connect(std::string& error) 
   sd_bus_message* reply = nullptr;
   int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                              "org.freedesktop.DBus", "NameHasOwner", &callError, &reply, "s",
-                             kMonitorService);
+                             monitor::kService);
   int hasOwner = 0;
   if (r >= 0) r = sd_bus_message_read(reply, "b", &hasOwner);
   sd_bus_message_unref(reply);
@@ -41,13 +40,13 @@ std::unique_ptr<MutterIdleSource> MutterIdleSource::Connect(std::string& error) 
     return nullptr;
   }
   if (!hasOwner) {
-    error = "no GNOME idle monitor (org.gnome.Mutter.IdleMonitor) on the session bus";
+    error = std::string("no GNOME idle monitor (") + monitor::kService + ") on the session bus";
     return nullptr;
   }
   // No sender in the match: sd-bus compares it with the unique name the
   // signal carries, never the well-known one. The watch id tells ours.
-  r = sd_bus_match_signal(bus, &source->firedSlot_, nullptr, kMonitorPath, kMonitorInterface,
-                          "WatchFired", &MutterIdleSource::OnWatchFired, source.get());
+  r = sd_bus_match_signal(bus, &source->firedSlot_, nullptr, monitor::kPath, monitor::kInterface,
+                          monitor::kWatchFired, &MutterIdleSource::OnWatchFired, source.get());
   if (r >= 0) {
     r = sd_bus_match_signal(bus, &source->ownerSlot_, "org.freedesktop.DBus",
                             "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged",
@@ -88,7 +87,7 @@ int MutterIdleSource::OnNameOwnerChanged(sd_bus_message* message, void* data, sd
   const char* oldOwner = nullptr;
   const char* newOwner = nullptr;
   if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0 &&
-      std::strcmp(name, kMonitorService) == 0 && (!newOwner || !*newOwner)) {
+      std::strcmp(name, monitor::kService) == 0 && (!newOwner || !*newOwner)) {
     static_cast<MutterIdleSource*>(data)->monitorGone_ = true;
   }
   return 0;
@@ -99,8 +98,8 @@ int MutterIdleSource::FileDescriptor() const { return sd_bus_get_fd(bus_.get());
 std::uint32_t MutterIdleSource::AddIdleWatch(std::uint64_t milliseconds) {
   sd_bus_message* reply = nullptr;
   std::uint32_t id = 0;
-  if (sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface,
-                         "AddIdleWatch", nullptr, &reply, "t", milliseconds) >= 0) {
+  if (sd_bus_call_method(bus_.get(), monitor::kService, monitor::kPath, monitor::kInterface,
+                         monitor::kAddIdleWatch, nullptr, &reply, "t", milliseconds) >= 0) {
     sd_bus_message_read(reply, "u", &id);
   }
   sd_bus_message_unref(reply);
@@ -110,8 +109,8 @@ std::uint32_t MutterIdleSource::AddIdleWatch(std::uint64_t milliseconds) {
 std::uint32_t MutterIdleSource::AddUserActiveWatch() {
   sd_bus_message* reply = nullptr;
   std::uint32_t id = 0;
-  if (sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface,
-                         "AddUserActiveWatch", nullptr, &reply, "") >= 0) {
+  if (sd_bus_call_method(bus_.get(), monitor::kService, monitor::kPath, monitor::kInterface,
+                         monitor::kAddUserActiveWatch, nullptr, &reply, "") >= 0) {
     sd_bus_message_read(reply, "u", &id);
   }
   sd_bus_message_unref(reply);
@@ -120,8 +119,8 @@ std::uint32_t MutterIdleSource::AddUserActiveWatch() {
 
 void MutterIdleSource::RemoveWatch(std::uint32_t& id) {
   if (id != 0) {
-    sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface, "RemoveWatch",
-                       nullptr, nullptr, "u", id);
+    sd_bus_call_method(bus_.get(), monitor::kService, monitor::kPath, monitor::kInterface,
+                       monitor::kRemoveWatch, nullptr, nullptr, "u", id);
   }
   id = 0;
 }
@@ -141,8 +140,8 @@ void MutterIdleSource::WatchForIdle(std::uint32_t milliseconds, IdleCountStart s
     activeWatchId_ = AddUserActiveWatch();
     sd_bus_message* reply = nullptr;
     std::uint64_t idle = 0;
-    if (sd_bus_call_method(bus_.get(), kMonitorService, kMonitorPath, kMonitorInterface,
-                           "GetIdletime", nullptr, &reply, "") >= 0) {
+    if (sd_bus_call_method(bus_.get(), monitor::kService, monitor::kPath, monitor::kInterface,
+                           monitor::kGetIdletime, nullptr, &reply, "") >= 0) {
       sd_bus_message_read(reply, "t", &idle);
     }
     sd_bus_message_unref(reply);

@@ -51,9 +51,7 @@ std::unique_ptr<X11IdleSource> X11IdleSource::Connect(std::string& error) {
   xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
   if (xcb_connection_has_error(connection)) {
     xcb_disconnect(connection);
-    const char* display = std::getenv("DISPLAY");
-    error = display && *display ? "Cannot open the X display \"" + std::string(display) + "\""
-                                : "Cannot open an X display: DISPLAY is not set";
+    error = xcb::CannotOpenDisplayMessage();
     return nullptr;
   }
   xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "display/KeysymKeyCodes.h"
@@ -11,22 +12,15 @@
 namespace dotwander {
 namespace {
 
-constexpr xkb_layout_index_t kLayoutsLookedAt = 2;
-constexpr xkb_level_index_t kLevelsLookedAt = 2;
-
 KeyCode KeyCodeOfKey(xkb_keymap* keymap, xkb_keycode_t keycode) {
-  const xkb_layout_index_t layouts =
-      std::min(kLayoutsLookedAt, xkb_keymap_num_layouts_for_key(keymap, keycode));
-  for (xkb_layout_index_t layout = 0; layout < layouts; ++layout) {
-    for (xkb_level_index_t level = 0; level < kLevelsLookedAt; ++level) {
-      const xkb_keysym_t* syms = nullptr;
-      const int count = xkb_keymap_key_get_syms_by_level(keymap, keycode, layout, level, &syms);
-      for (int i = 0; i < count; ++i) {
-        if (const KeyCode key = KeyCodeOfKeysym(syms[i]); key != KeyCode::None) return key;
-      }
-    }
-  }
-  return KeyCode::None;
+  const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap, keycode);
+  return KeyCodeOfKeycode([&](unsigned layout, unsigned level) -> std::span<const std::uint32_t> {
+    if (layout >= layouts) return {};
+    const xkb_keysym_t* syms = nullptr;
+    const int count = xkb_keymap_key_get_syms_by_level(keymap, keycode, layout, level, &syms);
+    if (count <= 0) return {};
+    return {syms, static_cast<std::size_t>(count)};
+  });
 }
 
 }  // namespace

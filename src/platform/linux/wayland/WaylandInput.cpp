@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "wayland/KeymapKeyCodes.h"
+
 namespace dotwander {
 namespace {
 
@@ -183,17 +185,11 @@ void WaylandInput::KeyChanged(std::uint32_t evdevKey, bool down) {
   const std::uint32_t keycode = evdevKey + kXkbKeycodeOffset;
   if (keycode >= keyCodes_.size()) return;
   keycodesDown_.set(keycode, down);
-  if (down && keyCodes_[keycode] != KeyCode::None) pressedSinceSnapshot_.Set(keyCodes_[keycode]);
+  if (down) recorder_.Pressed(keyCodes_[keycode]);
 }
 
 KeySnapshot WaylandInput::TakeKeySnapshot() {
-  KeySnapshot keys = std::exchange(pressedSinceSnapshot_, KeySnapshot());
-  for (std::size_t keycode = 0; keycode < keycodesDown_.size(); ++keycode) {
-    if (keycodesDown_.test(keycode) && keyCodes_[keycode] != KeyCode::None) {
-      keys.Set(keyCodes_[keycode]);
-    }
-  }
-  return keys;
+  return recorder_.Take(KeysDown(keycodesDown_, keyCodes_));
 }
 
 }  // namespace dotwander

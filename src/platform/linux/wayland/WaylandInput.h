@@ -7,14 +7,14 @@
 
 #include <wayland-client.h>
 
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
 #include "KeyCode.h"
+#include "display/KeySnapshotRecorder.h"
+#include "display/KeysymKeyCodes.h"
 #include "platform.h"
-#include "wayland/KeymapKeyCodes.h"
 
 namespace dotwander {
 
@@ -85,8 +85,8 @@ class WaylandInput {
   std::uint32_t lastPressTime_ = 0;
 
   KeycodeTable keyCodes_{};
-  std::bitset<256> keycodesDown_;
-  KeySnapshot pressedSinceSnapshot_;
+  KeycodesDown keycodesDown_;
+  KeySnapshotRecorder recorder_;
   bool keyboardFocused_ = false;
 };
 

@@ -8,10 +8,11 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
-#include <array>
 #include <cstdint>
 
 #include "KeyCode.h"
+#include "display/KeySnapshotRecorder.h"
+#include "display/KeysymKeyCodes.h"
 
 namespace dotwander {
 
@@ -40,8 +41,8 @@ class X11KeyWatch {
   xcb_connection_t* connection_;
   xcb_key_symbols_t* keySymbols_;
   std::uint8_t xinputOpcode_ = 0;
-  std::array<KeyCode, 256> keyCodeOfKeycode_{};
-  KeySnapshot pressedSinceSnapshot_;
+  KeycodeTable keyCodeOfKeycode_{};
+  KeySnapshotRecorder recorder_;
   KeySnapshot downNow_;
 };
 

@@ -22,9 +22,7 @@ std::optional<X11Monitor::Connection> X11Monitor::Connect(std::string& error) {
   result.connection = xcb_connect(nullptr, &result.screenNumber);
   if (!xcb_connection_has_error(result.connection)) return result;
   xcb_disconnect(result.connection);
-  const char* display = std::getenv("DISPLAY");
-  error = display && *display ? "Cannot open the X display \"" + std::string(display) + "\""
-                              : "Cannot open an X display: DISPLAY is not set";
+  error = xcb::CannotOpenDisplayMessage();
   return std::nullopt;
 }
 

@@ -1,5 +1,5 @@
-// The two things every xcb caller here does: wait for a reply that must be
-// freed, and ask for an atom by name.
+// What every xcb caller here does: wait for a reply that must be freed, ask
+// for an atom by name, and say why the display did not open.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -36,6 +37,14 @@ inline xcb_atom_t InternAtom(xcb_connection_t* connection, std::string_view name
       xcb_intern_atom_reply, connection,
       xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()));
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// Why no X display opened, in words for the user: the display DISPLAY
+// names, or that it names none.
+inline std::string CannotOpenDisplayMessage() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display ? "Cannot open the X display \"" + std::string(display) + "\""
+                             : "Cannot open an X display: DISPLAY is not set";
 }
 
 }  // namespace dotwander::xcb

@@ -72,6 +72,35 @@ TEST(DisplayChoice, WaylandWhereTheCompositorOffersTheLayerShell) {
             std::string::npos);
 }
 
+TEST(DisplayChoice, WaylandSessionAndNamedDisplayFromTheEnvironment) {
+  const struct {
+    SessionEnvironment environment;  // WAYLAND_DISPLAY, WAYLAND_SOCKET, XDG_SESSION_TYPE
+    bool displayNamed;
+    bool waylandSession;
+  } cases[] = {
+      {{"wayland-0", nullptr, "wayland"}, true, true},
+      {{"wayland-0", nullptr, nullptr}, true, true},  // a compositor started by hand
+      {{"wayland-1", nullptr, "tty"}, true, true},    // ... from a console login
+      {{nullptr, "5", nullptr}, true, true},          // a connection handed over
+      {{"", "", "wayland"}, false, true},             // the display's name taken away
+      {{nullptr, nullptr, "wayland"}, false, true},
+      {{"wayland-0", nullptr, "x11"}, true, false},  // a compositor nested in X11
+      {{nullptr, "5", "x11"}, true, false},
+      {{nullptr, nullptr, "x11"}, false, false},
+      {{"", nullptr, ""}, false, false},
+      {{nullptr, nullptr, "tty"}, false, false},
+      {{}, false, false},
+  };
+  for (const auto& c : cases) {
+    const SessionEnvironment& e = c.environment;
+    SCOPED_TRACE(std::string(e.waylandDisplay ? e.waylandDisplay : "(unset)") + " " +
+                 (e.waylandSocket ? e.waylandSocket : "(unset)") + " " +
+                 (e.sessionType ? e.sessionType : "(unset)"));
+    EXPECT_EQ(NamesWaylandDisplay(e), c.displayNamed);
+    EXPECT_EQ(IsWaylandSession(e), c.waylandSession);
+  }
+}
+
 TEST(DisplayChoice, WaylandIsTriedOnlyWhenNamedOrForced) {
   EXPECT_TRUE(ShouldTryWayland(std::nullopt, true));
   EXPECT_FALSE(ShouldTryWayland(std::nullopt, false));

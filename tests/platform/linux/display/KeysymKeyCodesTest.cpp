@@ -1,6 +1,10 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "display/KeysymKeyCodes.h"
 
 namespace dotwander {
@@ -39,6 +43,46 @@ TEST(KeysymKeyCodes, KeysymsAsKeyCodes) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(static_cast<int>(KeyCodeOfKeysym(c.keysym)), c.code) << std::hex << c.keysym;
+  }
+}
+
+// A keycode's keysyms by layout, each layout's by level.
+using Keysyms = std::vector<std::vector<std::vector<std::uint32_t>>>;
+
+KeyCode KeyCodeOf(const Keysyms& keysyms) {
+  return KeyCodeOfKeycode([&](unsigned layout, unsigned level) -> std::span<const std::uint32_t> {
+    if (layout >= keysyms.size() || level >= keysyms[layout].size()) return {};
+    return keysyms[layout][level];
+  });
+}
+
+TEST(KeysymKeyCodes, KeycodesByPlainAndShiftedOfTheFirstTwoLayouts) {
+  const struct {
+    const char* name;
+    Keysyms keysyms;
+    KeyCode expected;
+  } cases[] = {
+      {"plain", {{{XK_a}, {XK_A}}}, KeyCode::A},
+      {"shifted only", {{{XK_dead_acute}, {XK_1}}}, OffsetKey(KeyCode::Digit0, 1)},
+      {"plain before shifted", {{{XK_semicolon}, {XK_colon, XK_1}}}, KeyCode::Semicolon},
+      {"second layout", {{{XK_Cyrillic_ef}, {XK_Cyrillic_EF}}, {{XK_a}, {XK_A}}}, KeyCode::A},
+      {"first layout's shifted before the second's plain",
+       {{{XK_Cyrillic_ef}, {XK_2}}, {{XK_a}}},
+       OffsetKey(KeyCode::Digit0, 2)},
+      {"second layout, shifted",
+       {{{XK_Cyrillic_ef}}, {{XK_dead_grave}, {XK_3}}},
+       OffsetKey(KeyCode::Digit0, 3)},
+      {"several keysyms at one level", {{{XK_Cyrillic_ef, XK_b}}}, OffsetKey(KeyCode::A, 1)},
+      {"third layout never decides",
+       {{{XK_Cyrillic_ef}}, {{XK_Greek_alpha}}, {{XK_a}}},
+       KeyCode::None},
+      {"AltGr's level never decides",
+       {{{XK_Cyrillic_ef}, {XK_Cyrillic_EF}, {XK_a}}},
+       KeyCode::None},
+      {"no keysyms", {}, KeyCode::None},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KeyCodeOf(c.keysyms), c.expected) << c.name;
   }
 }
 

@@ -77,13 +77,23 @@ TEST(IdleSourceChoice, PicksTheSourceThatSeesAllInputOfTheSession) {
   }
 }
 
-TEST(IdleSourceChoice, AWaylandSessionIsOneThatNamesADisplayAndIsNotX11) {
-  EXPECT_TRUE(IsWaylandSession("wayland-0", nullptr));
-  EXPECT_TRUE(IsWaylandSession("wayland-0", "wayland"));
-  EXPECT_TRUE(IsWaylandSession("wayland-0", "tty"));
-  EXPECT_FALSE(IsWaylandSession("wayland-0", "x11"));  // a nested compositor
-  EXPECT_FALSE(IsWaylandSession("", "wayland"));
-  EXPECT_FALSE(IsWaylandSession(nullptr, "wayland"));
+TEST(IdleSourceChoice, TheWatchersWaylandSessionIsOneThatNamesItsCompositor) {
+  const struct {
+    const char* name;
+    SessionEnvironment environment;  // WAYLAND_DISPLAY, WAYLAND_SOCKET, XDG_SESSION_TYPE
+    bool waylandSession;
+  } cases[] = {
+      {"wayland session", {"wayland-0", nullptr, "wayland"}, true},
+      {"no session type", {"wayland-0", nullptr, nullptr}, true},
+      {"compositor nested in X11", {"wayland-0", nullptr, "x11"}, false},
+      // Wayland sessions, but nothing to connect to or lock by.
+      {"display unset", {nullptr, nullptr, "wayland"}, false},
+      {"display empty", {"", nullptr, "wayland"}, false},
+      {"socket only", {nullptr, "5", nullptr}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsNamedWaylandSession(c.environment), c.waylandSession) << c.name;
+  }
 }
 
 }  // namespace
