@@ -76,7 +76,9 @@ class LadybugWindow {
   // No task-bar or pager entry, and it must not take the keyboard focus
   // away from other programs.
   virtual void ShowAndRaise() = 0;
-  // Hides the window; it keeps existing and can still be presented into.
+  // Hides the window for the rest of its life: the core goes on moving it,
+  // presenting into it and setting it topmost, none of which shows it
+  // again, and it takes no pointer input. ShowAndRaise never follows.
   virtual void Hide() = 0;
   // Makes the desktop the window's owner and puts it among the topmost
   // windows (true) or back among the ordinary ones (false).

@@ -15,6 +15,9 @@ namespace dotwander {
 
 class LayerSurface {
  public:
+  static constexpr std::uint32_t kAllEdges =
+      ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+      ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
   struct Setup {
     std::uint32_t layer = ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM;
     std::uint32_t anchor = 0;

@@ -1,7 +1,11 @@
 #include "wayland/WaylandConnection.h"
 
+#include <poll.h>
+
+#include <QAbstractEventDispatcher>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +35,7 @@ std::unique_ptr<WaylandConnection> WaylandConnection::Connect(WaylandOffer& offe
 }
 
 WaylandConnection::~WaylandConnection() {
+  StopWatching();
   if (registry_) wl_registry_destroy(registry_);
   wl_display_disconnect(display_);
 }
@@ -73,6 +78,87 @@ std::optional<std::string> WaylandConnection::Failure() const {
            std::to_string(id) + ", code " + std::to_string(code) + ") and closed the connection";
   }
   return std::string("The connection to the Wayland compositor was lost: ") + std::strerror(error);
+}
+
+void WaylandConnection::Fail(const std::string& reason) {
+  // Ending the program flushes the backend, which must not fail again.
+  if (failed_) std::_Exit(1);
+  failed_ = true;
+  if (onFatal_) onFatal_(reason);
+  std::abort();  // onFatal_ ends the program; never go on without it
+}
+
+void WaylandConnection::CheckFailure() {
+  if (const auto failure = Failure()) Fail(*failure);
+}
+
+bool WaylandConnection::RoundTripUntil(const std::function<bool()>& done, int milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    if (wl_display_roundtrip(display_) < 0) CheckFailure();
+    CheckFailure();
+    if (done()) return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    // Wait for the compositor to say something more, not in a busy loop.
+    pollfd socket{wl_display_get_fd(display_), POLLIN, 0};
+    poll(&socket, 1, static_cast<int>(std::min<long long>(left, 20)));
+  }
+}
+
+void WaylandConnection::WatchFromEventLoop(std::function<void()> beforeWait) {
+  beforeWait_ = std::move(beforeWait);
+  const int fd = wl_display_get_fd(display_);
+  readNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  QObject::connect(readNotifier_.get(), &QSocketNotifier::activated, [this] { Readable(); });
+  writeNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
+  writeNotifier_->setEnabled(false);
+  QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, [this] { Send(); });
+  aboutToBlock_ =
+      QObject::connect(QAbstractEventDispatcher::instance(),
+                       &QAbstractEventDispatcher::aboutToBlock, [this] { BeforeWait(); });
+  Send();
+}
+
+void WaylandConnection::StopWatching() {
+  QObject::disconnect(aboutToBlock_);
+  readNotifier_.reset();
+  writeNotifier_.reset();
+}
+
+void WaylandConnection::Readable() {
+  // Never blocks: the socket may already have been read by a round trip.
+  if (wl_display_prepare_read(display_) == 0) {
+    if (wl_display_read_events(display_) < 0) CheckFailure();
+  }
+  if (wl_display_dispatch_pending(display_) < 0) CheckFailure();
+  CheckFailure();
+}
+
+void WaylandConnection::BeforeWait() {
+  if (wl_display_dispatch_pending(display_) < 0) CheckFailure();
+  if (beforeWait_) beforeWait_();
+  Send();
+}
+
+void WaylandConnection::Send() {
+  if (wl_display_flush(display_) >= 0) {
+    if (writeNotifier_) writeNotifier_->setEnabled(false);
+    return;
+  }
+  if (errno == EAGAIN) {
+    // The socket is full: the rest goes when the compositor has read.
+    if (writeNotifier_) writeNotifier_->setEnabled(true);
+    return;
+  }
+  CheckFailure();
+  Fail("The connection to the Wayland compositor was lost");
+}
+
+void WaylandConnection::FlushBeforeExit() {
+  if (!failed_) wl_display_flush(display_);
 }
 
 }  // namespace dotwander

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "wayland/WaylandBackend.h"
+#include "wayland/LadybugSurfaceParent.h"
 
 namespace dotwander {
 namespace {
@@ -13,34 +13,34 @@ constexpr std::uint8_t kInputAlphaThreshold = 1;
 
 }  // namespace
 
-WaylandLadybugWindow::WaylandLadybugWindow(WaylandBackend& backend, LadybugWindowEvents& events)
-    : backend_(backend), events_(events), buffers_(backend.Globals().shm) {
-  surface_ = wl_compositor_create_surface(backend.Globals().compositor);
+WaylandLadybugWindow::WaylandLadybugWindow(LadybugSurfaceParent& owner, LadybugWindowEvents& events)
+    : owner_(owner), events_(events), buffers_(owner.Globals().shm) {
+  surface_ = wl_compositor_create_surface(owner.Globals().compositor);
   // Nothing is drawn yet, so nothing may take the pointer either.
-  wl_surface_set_input_region(surface_, backend_.EmptyRegion());
-  backend_.Add(*this);
+  wl_surface_set_input_region(surface_, owner_.InputRegions().Empty());
+  owner_.Add(*this);
 }
 
 WaylandLadybugWindow::~WaylandLadybugWindow() {
   *alive_ = false;
-  backend_.Remove(*this);
+  owner_.Remove(*this);
   if (subsurface_) {
     wl_subsurface_destroy(subsurface_);
-    backend_.ParentChanged(parent_);
+    owner_.ParentChanged(parent_);
   }
   wl_surface_destroy(surface_);
 }
 
 void WaylandLadybugWindow::Subsurface() {
-  wl_surface* parent = backend_.ParentSurface(topmost_);
+  wl_surface* parent = owner_.ParentSurface(topmost_);
   if (subsurface_ && parent == parent_) return;
   if (subsurface_) {
     wl_subsurface_destroy(subsurface_);
-    backend_.ParentChanged(parent_);
+    owner_.ParentChanged(parent_);
   }
   // Synchronised (the default): the ladybug's frame and the parent's
   // commit that places it take effect together.
-  subsurface_ = wl_subcompositor_get_subsurface(backend_.Globals().subcompositor, surface_, parent);
+  subsurface_ = wl_subcompositor_get_subsurface(owner_.Globals().subcompositor, surface_, parent);
   parent_ = parent;
   wl_subsurface_set_position(subsurface_, position_.x, position_.y);
   // A subsurface made anew is mapped by a buffer committed to it.
@@ -49,14 +49,14 @@ void WaylandLadybugWindow::Subsurface() {
     wl_surface_damage(surface_, 0, 0, size_.width, size_.height);
   }
   wl_surface_commit(surface_);
-  backend_.ParentChanged(parent_);
+  owner_.ParentChanged(parent_);
 }
 
 void WaylandLadybugWindow::MoveTo(ScreenPoint topLeft) {
   position_ = topLeft;
   if (!subsurface_) return;
   wl_subsurface_set_position(subsurface_, topLeft.x, topLeft.y);
-  backend_.ParentChanged(parent_);
+  owner_.ParentChanged(parent_);
 }
 
 PresentOutcome WaylandLadybugWindow::Present(const FrameImageView& image) {
@@ -70,16 +70,16 @@ PresentOutcome WaylandLadybugWindow::Present(const FrameImageView& image) {
   // While the input watch lasts the outline is only asked for when the
   // pointer is over the watch: built then, not on every frame.
   maskCurrent_ = false;
-  if (!backend_.Watching()) CurrentMask();
+  if (!owner_.InputWatched()) CurrentMask();
   SendInputRegion(false);
   wl_surface_commit(surface_);
-  if (subsurface_) backend_.ParentChanged(parent_);
+  if (subsurface_) owner_.ParentChanged(parent_);
   return {};
 }
 
 void WaylandLadybugWindow::SendInputRegion(bool force) {
-  if (backend_.Watching()) {
-    if (force || maskSent_) wl_surface_set_input_region(surface_, backend_.EmptyRegion());
+  if (owner_.InputWatched()) {
+    if (force || maskSent_) wl_surface_set_input_region(surface_, owner_.InputRegions().Empty());
     maskSent_ = false;
     return;
   }
@@ -87,7 +87,7 @@ void WaylandLadybugWindow::SendInputRegion(bool force) {
   // the outlines seen so far are kept on the compositor's side.
   const AlphaMask& mask = CurrentMask();
   if (!force && maskSent_ && mask == sentMask_) return;
-  wl_surface_set_input_region(surface_, backend_.RegionOf(mask));
+  wl_surface_set_input_region(surface_, owner_.InputRegions().RegionOf(mask));
   sentMask_ = mask;
   maskSent_ = true;
 }
@@ -113,7 +113,7 @@ void WaylandLadybugWindow::InputWatchChanged() {
   if (hidden_) return;
   SendInputRegion(true);
   wl_surface_commit(surface_);
-  if (subsurface_) backend_.ParentChanged(parent_);
+  if (subsurface_) owner_.ParentChanged(parent_);
 }
 
 void WaylandLadybugWindow::ShowAndRaise() {
@@ -124,7 +124,7 @@ void WaylandLadybugWindow::ShowAndRaise() {
     return;
   }
   wl_subsurface_place_above(subsurface_, parent_);
-  backend_.ParentChanged(parent_);
+  owner_.ParentChanged(parent_);
 }
 
 void WaylandLadybugWindow::Hide() {
@@ -134,7 +134,7 @@ void WaylandLadybugWindow::Hide() {
   // A subsurface's destruction unmaps it at once.
   wl_subsurface_destroy(subsurface_);
   subsurface_ = nullptr;
-  backend_.ParentChanged(parent_);
+  owner_.ParentChanged(parent_);
 }
 
 void WaylandLadybugWindow::SetTopmost(bool onTop) {

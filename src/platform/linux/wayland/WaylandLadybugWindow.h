@@ -2,7 +2,7 @@
 // the ladybugs' layer surface (the overlay layer when always on top, the
 // bottom layer otherwise). Moves are subsurface positions; frames go into
 // shared-memory buffers the compositor has released; everything takes
-// effect when the backend commits the parent, once per wake-up of the
+// effect when the owner commits the parent, once per wake-up of the
 // message loop. Pointer input is taken over the frame's non-transparent
 // pixels only. A layer surface has no task-bar entry, by construction.
 #pragma once
@@ -18,11 +18,11 @@
 
 namespace dotwander {
 
-class WaylandBackend;
+class LadybugSurfaceParent;
 
 class WaylandLadybugWindow final : public LadybugWindow {
  public:
-  WaylandLadybugWindow(WaylandBackend& backend, LadybugWindowEvents& events);
+  WaylandLadybugWindow(LadybugSurfaceParent& owner, LadybugWindowEvents& events);
   ~WaylandLadybugWindow() override;
 
   void MoveTo(ScreenPoint topLeft) override;
@@ -49,7 +49,7 @@ class WaylandLadybugWindow final : public LadybugWindow {
   // The outline of the frame shown last.
   const AlphaMask& CurrentMask();
 
-  WaylandBackend& backend_;
+  LadybugSurfaceParent& owner_;
   LadybugWindowEvents& events_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   wl_surface* surface_ = nullptr;

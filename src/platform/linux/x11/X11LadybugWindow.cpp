@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "display/AlphaRegion.h"
-#include "x11/X11LadybugWindowHost.h"
+#include "x11/X11LadybugWindowServices.h"
 #include "x11/Xcb.h"
 
 namespace dotwander {
@@ -44,7 +44,7 @@ void Unpremultiply(const std::vector<std::uint8_t>& premultiplied, std::vector<s
 }  // namespace
 
 X11LadybugWindow::X11LadybugWindow(const std::string& name, LadybugWindowEvents& events,
-                                   X11LadybugWindowHost& host)
+                                   X11LadybugWindowServices& host)
     : events_(events), host_(host) {
   setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
            Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint);
@@ -73,9 +73,9 @@ X11LadybugWindow::X11LadybugWindow(const std::string& name, LadybugWindowEvents&
 X11LadybugWindow::~X11LadybugWindow() { host_.Remove(*this); }
 
 void X11LadybugWindow::WriteState() {
-  xcb_atom_t state[3] = {host_.SkipTaskbarAndPagerAtoms()[0], host_.SkipTaskbarAndPagerAtoms()[1],
-                         host_.StateAboveAtom()};
-  xcb_change_property(host_.Connection(), XCB_PROP_MODE_REPLACE, window_, host_.WmStateAtom(),
+  const X11LadybugWindowServices::StateAtoms& atoms = host_.WindowStateAtoms();
+  xcb_atom_t state[3] = {atoms.skipTaskbar, atoms.skipPager, atoms.above};
+  xcb_change_property(host_.Connection(), XCB_PROP_MODE_REPLACE, window_, atoms.wmState,
                       XCB_ATOM_ATOM, 32, onTop_ ? 3 : 2, state);
 }
 

@@ -19,12 +19,12 @@
 
 namespace dotwander {
 
-class X11LadybugWindowHost;
+class X11LadybugWindowServices;
 
 class X11LadybugWindow final : public QWindow, public LadybugWindow {
  public:
   X11LadybugWindow(const std::string& name, LadybugWindowEvents& events,
-                   X11LadybugWindowHost& host);
+                   X11LadybugWindowServices& host);
   ~X11LadybugWindow() override;
 
   void MoveTo(ScreenPoint topLeft) override;
@@ -64,7 +64,7 @@ class X11LadybugWindow final : public QWindow, public LadybugWindow {
   void PutImage(const std::uint8_t* pixels);
 
   LadybugWindowEvents& events_;
-  X11LadybugWindowHost& host_;
+  X11LadybugWindowServices& host_;
   xcb_window_t window_ = XCB_NONE;
   bool mappedOnce_ = false;  // Qt's idea of the geometry is used only before
   bool hidden_ = false;

@@ -20,10 +20,10 @@ X11LadybugWindowHost::X11LadybugWindowHost(xcb_connection_t* connection, bool co
   const bool serverLittleEndian =
       xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
   nativeByteOrder_ = serverLittleEndian == (std::endian::native == std::endian::little);
-  wmState_ = xcb::InternAtom(connection, "_NET_WM_STATE");
-  skipTaskbarAndPager_[0] = xcb::InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-  skipTaskbarAndPager_[1] = xcb::InternAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
-  stateAbove_ = xcb::InternAtom(connection, "_NET_WM_STATE_ABOVE");
+  stateAtoms_.wmState = xcb::InternAtom(connection, "_NET_WM_STATE");
+  stateAtoms_.skipTaskbar = xcb::InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+  stateAtoms_.skipPager = xcb::InternAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
+  stateAtoms_.above = xcb::InternAtom(connection, "_NET_WM_STATE_ABOVE");
 }
 
 X11LadybugWindowHost::~X11LadybugWindowHost() {

@@ -12,50 +12,39 @@
 #include <vector>
 
 #include "platform.h"
+#include "x11/X11LadybugWindowServices.h"
 #include "x11/X11Stacking.h"
 
 namespace dotwander {
 
 class X11LadybugWindow;
 
-class X11LadybugWindowHost {
+class X11LadybugWindowHost final : public X11LadybugWindowServices {
  public:
   X11LadybugWindowHost(xcb_connection_t* connection, bool composited, ScreenPoint primaryOrigin);
   ~X11LadybugWindowHost();
   X11LadybugWindowHost(const X11LadybugWindowHost&) = delete;
   X11LadybugWindowHost& operator=(const X11LadybugWindowHost&) = delete;
 
-  xcb_connection_t* Connection() const { return connection_; }
-  // A graphics context usable on every depth-32 window of the screen.
-  xcb_gcontext_t GraphicsContext(xcb_window_t anyDepth32Window);
-  bool ShapeAvailable() const { return shapeAvailable_; }
-  // The server takes 32-bit pixels in our byte order (always on x86 and ARM).
-  bool NativeByteOrder() const { return nativeByteOrder_; }
-  ScreenPoint PrimaryOrigin() const { return primaryOrigin_; }
-  // The atoms _NET_WM_STATE, _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER,
-  // _NET_WM_STATE_ABOVE.
-  xcb_atom_t WmStateAtom() const { return wmState_; }
-  const xcb_atom_t* SkipTaskbarAndPagerAtoms() const { return skipTaskbarAndPager_; }
-  xcb_atom_t StateAboveAtom() const { return stateAbove_; }
+  xcb_connection_t* Connection() const override { return connection_; }
+  xcb_gcontext_t GraphicsContext(xcb_window_t anyDepth32Window) override;
+  bool ShapeAvailable() const override { return shapeAvailable_; }
+  bool NativeByteOrder() const override { return nativeByteOrder_; }
+  bool Composited() const override { return composited_; }
+  const StateAtoms& WindowStateAtoms() const override { return stateAtoms_; }
+  ScreenPoint PrimaryOrigin() const override { return primaryOrigin_; }
+  // Until the first PointerMoved the pointer counts as near every window.
+  bool PointerNear(int x, int y, int width, int height) const override;
+  void PlaceAtTopOfLayer(X11LadybugWindow& window, bool onTop) override;
+  void Add(X11LadybugWindow& window) override { windows_.insert(&window); }
+  void Remove(X11LadybugWindow& window) override { windows_.erase(&window); }
 
-  bool Composited() const { return composited_; }
   // Shows every ladybug anew in the way that suits the display now.
   void SetComposited(bool composited);
-
-  // Where the pointer went (root coordinates). Until the first call the
-  // pointer counts as near every window.
+  // Where the pointer went (root coordinates).
   void PointerMoved(ScreenPoint root);
-  // Whether the pointer is on or close to the rectangle (root coordinates).
-  bool PointerNear(int x, int y, int width, int height) const;
-
-  // Puts the window at the top of everything (onTop) or of the ordinary
-  // windows' layer.
-  void PlaceAtTopOfLayer(X11LadybugWindow& window, bool onTop);
   // The window manager restacked its windows.
   void Restack();
-
-  void Add(X11LadybugWindow& window) { windows_.insert(&window); }
-  void Remove(X11LadybugWindow& window) { windows_.erase(&window); }
 
  private:
   xcb_connection_t* connection_;
@@ -64,9 +53,7 @@ class X11LadybugWindowHost {
   bool shapeAvailable_ = false;
   bool nativeByteOrder_ = true;
   xcb_gcontext_t graphicsContext_ = XCB_NONE;
-  xcb_atom_t wmState_ = XCB_NONE;
-  xcb_atom_t skipTaskbarAndPager_[2] = {XCB_NONE, XCB_NONE};
-  xcb_atom_t stateAbove_ = XCB_NONE;
+  StateAtoms stateAtoms_;
   std::vector<X11Stacking::Ladybug> Ladybugs() const;
 
   X11Stacking stacking_;
