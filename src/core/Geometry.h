@@ -18,6 +18,18 @@ struct PixelSize {
   friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
+// A rectangle of the desktop: its top-left corner and its size.
+struct ScreenRect {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  int width = 0;
+  int height = 0;
+  bool Contains(ScreenPoint point) const {
+    return point.x >= x && point.y >= y && point.x - x < width && point.y - y < height;
+  }
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
 // A composed frame: width x height pixels, 4 bytes each in the order blue,
 // green, red, alpha, row 0 at the top, rows packed (stride = 4 * width),
 // colour premultiplied by alpha. Valid only during the call it is passed to.

@@ -22,6 +22,7 @@
 
 #include "Geometry.h"
 #include "KeyCode.h"
+#include "desktop/Monitor.h"
 
 namespace dotwander {
 
@@ -183,6 +184,9 @@ class ProgramEvents {
   // the input watch ends run mode. Called from the message loop like every
   // event.
   virtual void EndRequested() = 0;
+  // Monitors came, went or changed. The core moves ladybugs that are off
+  // the desktop now onto the nearest monitor.
+  virtual void MonitorsChanged() = 0;
 };
 
 enum class MessageBoxKind {
@@ -255,6 +259,15 @@ class Platform {
   virtual PixelSize PrimaryScreenSize() = 0;
   // Width and height of the primary work area; read anew at every call.
   virtual PixelSize WorkAreaSize() = 0;
+  // Every monitor of the desktop, in desktop coordinates (the primary's
+  // top-left corner at 0,0), read anew at every call: ladybugs ask at every
+  // step. A system that knows one screen keeps this default: the primary
+  // screen at 0,0 with the primary work area's size. A change is reported
+  // through ProgramEvents::MonitorsChanged.
+  virtual Monitors DesktopMonitors() {
+    const PixelSize screen = PrimaryScreenSize();
+    return {Monitor{{0, 0, screen.width, screen.height}, WorkAreaSize(), 1.0, true}};
+  }
   virtual ScreenPoint CursorPosition() = 0;
   // Every key that is down now or was pressed since the previous snapshot,
   // in the core's codes (KeyCode.h). Called once per look of the input

@@ -82,6 +82,10 @@ PixelSize FakePlatform::PrimaryScreenSize() {
   return screen;
 }
 
+Monitors FakePlatform::DesktopMonitors() {
+  return monitors ? *monitors : Platform::DesktopMonitors();
+}
+
 PixelSize FakePlatform::WorkAreaSize() {
   ++workAreaReads;
   return workArea;

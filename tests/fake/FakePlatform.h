@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ class FakePlatform final : public Platform {
 
   PixelSize PrimaryScreenSize() override;
   PixelSize WorkAreaSize() override;
+  // `monitors` when set, else one monitor made of `screen` and `workArea`.
+  Monitors DesktopMonitors() override;
   ScreenPoint CursorPosition() override { return cursor; }
   // The keys in keysDown and in keysPressed, which it then empties
   // ("pressed since the previous snapshot").
@@ -109,6 +112,7 @@ class FakePlatform final : public Platform {
   PixelSize workArea{1024, 728};
   int screenReads = 0;
   int workAreaReads = 0;
+  std::optional<Monitors> monitors;
   ScreenPoint cursor;
   std::set<int> keysDown;     // key codes
   std::set<int> keysPressed;  // key codes

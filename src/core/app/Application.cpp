@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Error.h"
+#include "desktop/WalkingField.h"
 #include "ladybug/Ladybug.h"
 
 namespace dotwander {
@@ -37,18 +38,22 @@ void Application::AddComponent(std::string name, std::unique_ptr<Component> owne
   components_.push_back({std::move(name), std::move(owned), nullptr});
 }
 
-Ladybug& Application::CreateLadybug() {
+Ladybug& Application::CreateLadybug(const Monitor& startMonitor) {
   auto owned = std::make_unique<Ladybug>(static_cast<LadybugHost&>(*this));
   Ladybug& ladybug = *owned;
   components_.push_back({ladybug.Name(), nullptr, std::move(owned)});
   try {
-    ladybug.Show();
+    ladybug.Show(startMonitor);
   } catch (...) {
     Destroy(std::ranges::find(components_, &ladybug,
                               [](const Entry& entry) { return entry.ladybug.get(); }));
     throw;
   }
   return ladybug;
+}
+
+Ladybug& Application::CreateLadybug() {
+  return CreateLadybug(PrimaryMonitor(platform_.DesktopMonitors()).value_or(Monitor{}));
 }
 
 bool Application::IsLadybug(const Entry& entry) {
@@ -65,6 +70,13 @@ void Application::CloseAllLadybugs() {
 void Application::SetLadybugsOnTop(bool onTop) {
   for (std::size_t i = components_.size(); i-- > 0;) {
     if (IsLadybug(components_[i])) components_[i].ladybug->SetOnTop(onTop);
+  }
+}
+
+void Application::KeepLadybugsOnDesktop() {
+  const Monitors monitors = platform_.DesktopMonitors();
+  for (Entry& entry : components_) {
+    if (entry.ladybug) entry.ladybug->KeepOnDesktop(monitors);
   }
 }
 

@@ -48,14 +48,19 @@ class Application final : private LadybugHost {
   // Appends a component made elsewhere (the settings dialog "frmMain").
   // When `owned` is given, the application destroys it with the others.
   void AddComponent(std::string name, std::unique_ptr<Component> owned = nullptr);
-  // Creates a ladybug, shows it and returns it; its window joins the
-  // components. An error during the creation leaves no trace of it among
-  // them and goes to the caller.
+  // Creates a ladybug, shows it at the centre of `startMonitor` and returns
+  // it; its window joins the components. An error during the creation
+  // leaves no trace of it among them and goes to the caller.
+  Ladybug& CreateLadybug(const Monitor& startMonitor);
+  // The same on the primary monitor.
   Ladybug& CreateLadybug();
   // Destroys every ladybug, hidden ones included; other components stay.
   void CloseAllLadybugs();
   // Puts every ladybug among the topmost windows or back among the others.
   void SetLadybugsOnTop(bool onTop);
+  // Moves every ladybug that is off the desktop's monitors now onto the
+  // nearest one.
+  void KeepLadybugsOnDesktop();
   // Destroys every component, newest first, without any close handler.
   void DestroyComponents();
 

@@ -6,6 +6,7 @@
 #include "app/LadybugCount.h"
 #include "app/LadybugCountBox.h"
 #include "app/SaverSettings.h"
+#include "desktop/WalkingField.h"
 #include "ladybug/Ladybug.h"
 
 namespace dotwander {
@@ -56,10 +57,14 @@ void SettingsForm::StartRunMode() {
   // creation ends run mode at the first look of the watch.
   startCursorPos_ = platform_.CursorPosition();
   const int count = ReadLadybugCount(dialog_->LadybugCountText());
+  // Dealt over the monitors in turn, the primary first.
+  const Monitors monitors = PrimaryFirst(platform_.DesktopMonitors());
   // A close asked for meanwhile (a termination signal) ends the creation:
   // the program is on its way out.
   for (int i = 0; i < count && !closing_; ++i) {
-    app_.CreateLadybug().SetOnTop(dialog_->OnTopChecked());
+    const Monitor start =
+        monitors.empty() ? Monitor{} : monitors[static_cast<std::size_t>(i) % monitors.size()];
+    app_.CreateLadybug(start).SetOnTop(dialog_->OnTopChecked());
     // The ladybugs already made paint and tick while the next is made.
     platform_.HandlePendingEvents();
   }
@@ -120,7 +125,11 @@ void SettingsForm::EndAfterFailedSave(const std::exception& error) {
   platform_.EndMessageLoop();
 }
 
-void SettingsForm::AddLadybugOnTop() { app_.CreateLadybug().SetOnTop(true); }
+void SettingsForm::AddLadybugOnTop() {
+  const Monitor start =
+      MonitorAt(platform_.DesktopMonitors(), platform_.CursorPosition()).value_or(Monitor{});
+  app_.CreateLadybug(start).SetOnTop(true);
+}
 
 void SettingsForm::Shown() {
   app_.RunHandler([this] {
@@ -168,6 +177,10 @@ void SettingsForm::Exit() {
 
 void SettingsForm::EndRequested() {
   app_.RunHandler([this] { CloseFromHandler(); });
+}
+
+void SettingsForm::MonitorsChanged() {
+  app_.RunHandler([this] { app_.KeepLadybugsOnDesktop(); });
 }
 
 bool SettingsForm::LadybugCountKeyTyped(std::string_view typed, std::string_view decimalSeparator) {

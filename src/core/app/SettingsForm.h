@@ -62,11 +62,14 @@ class SettingsForm final : public Component, public SettingsDialogEvents, public
   void LadybugCountStepped(int steps) override;
   void LadybugCountLeft(NumberBoxFocusDestination destination) override;
 
-  // --- ProgramEvents: an event handler too ---
+  // --- ProgramEvents: event handlers too ---
   void EndRequested() override;
+  void MonitorsChanged() override;
 
  private:
   void StartRunMode();
+  // A ladybug added from the dialog or its menu, at the centre of the
+  // monitor under the pointer.
   void AddLadybugOnTop();
   // Inside a handler: closes the main form; a save that fails ends the
   // program instead.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "desktop/WalkingField.h"
+
 namespace dotwander {
 
 namespace {
@@ -35,19 +37,18 @@ Ladybug::Ladybug(LadybugHost& host) : host_(host) {
 
 Ladybug::~Ladybug() = default;
 
-void Ladybug::Show() {
-  StartAtCentre();
+void Ladybug::Show(const Monitor& startMonitor) {
+  StartOn(startMonitor);
   window_->ShowAndRaise();
 }
 
-void Ladybug::StartAtCentre() {
+void Ladybug::StartOn(const Monitor& monitor) {
   Platform& platform = host_.GetPlatform();
   platform.RemoveTaskbarEntry();
   // The desktop becomes the window's owner with its first SetTopmost; a
   // platform window has no other owner to hand over here.
   host_.GetRandom().Reseed();
-  const PixelSize screen = platform.PrimaryScreenSize();
-  const ScreenPoint centre{screen.width / 2, screen.height / 2};
+  const ScreenPoint centre = StartingPoint(monitor);
   posX_ = centre.x;
   posY_ = centre.y;
   MoveWindowTo(centre);
@@ -68,6 +69,14 @@ void Ladybug::DoubleClicked() {
   // Closing a ladybug's window only hides it: it walks on unseen until
   // "Close all ladybugs" or the end of the program destroys it.
   window_->Hide();
+}
+
+void Ladybug::KeepOnDesktop(const Monitors& monitors) {
+  const LadybugPosition kept = KeptOnField(monitors, {posX_, posY_});
+  if (kept.x == posX_ && kept.y == posY_) return;
+  posX_ = kept.x;
+  posY_ = kept.y;
+  MoveWindowTo({RoundToPixel(posX_), RoundToPixel(posY_)});
 }
 
 void Ladybug::SetOnTop(bool onTop) { window_->SetTopmost(onTop); }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/Monitor.h"
 #include "ladybug/LadybugHost.h"
 #include "ladybug/LadybugTimer.h"
 #include "platform.h"
@@ -33,8 +34,9 @@ class Ladybug final : public LadybugWindowEvents {
   Ladybug(const Ladybug&) = delete;
   Ladybug& operator=(const Ladybug&) = delete;
 
-  // The last step of the creation: StartAtCentre, then the window appears on top.
-  void Show();
+  // The last step of the creation: StartOn the monitor, then the window
+  // appears on top.
+  void Show(const Monitor& startMonitor);
 
   // --- motion ---
   void NewRun(bool newHeading);
@@ -44,7 +46,10 @@ class Ladybug final : public LadybugWindowEvents {
 
   // --- window ---
   void DoubleClicked() override;
-  void StartAtCentre();
+  // Starts at the monitor's centre.
+  void StartOn(const Monitor& monitor);
+  // Back onto the desktop after its monitors changed, if it is off it now.
+  void KeepOnDesktop(const Monitors& monitors);
   void Redraw();
   void SetOnTop(bool onTop);
 

@@ -1,25 +1,15 @@
 // The ladybug's motion: runs, pauses, steps, edges and hovering.
 #include <cmath>
 
+#include "desktop/WalkingField.h"
 #include "ladybug/Ladybug.h"
 #include "ladybug/StepTable.h"
 
 namespace dotwander {
 namespace {
 
-// The walking area reaches 5 pixels past the top and left screen edges,
-// and a ladybug counts as 40 pixels wide and high whatever its size.
-constexpr double kOuterMargin = -5;
-constexpr double kLadybugExtent = 40;
-constexpr double kNudge = 3;
-
 constexpr int kDirections = 15;
 constexpr int kFramesPerCycle = 10;
-
-bool Inside(double x, double y, PixelSize workArea) {
-  return x >= kOuterMargin && y >= kOuterMargin && x + kLadybugExtent <= workArea.width &&
-         y + kLadybugExtent <= workArea.height;
-}
 
 }  // namespace
 
@@ -55,6 +45,9 @@ void Ladybug::StartRun(int steps, int direction, int interval) {
 void Ladybug::Step() {
   // After a pause this ends the pause and goes back to the walking cadence.
   timer_->SetInterval(baseInterval_);
+  const Monitors monitors = host_.GetPlatform().DesktopMonitors();
+  // No monitor at all (all unplugged): the ladybug waits for one.
+  if (monitors.empty()) return;
   if (hoverPause_ > 0) {
     --hoverPause_;
     return;
@@ -63,12 +56,12 @@ void Ladybug::Step() {
   if (++frameNo_ > kFramesPerCycle) frameNo_ = 1;
   // The window shows the position before this tick's step.
   MoveWindowTo({RoundToPixel(posX_), RoundToPixel(posY_)});
+  const std::size_t before = *MonitorOf(monitors, {posX_, posY_});
   const StepVector& step = StepOf(direction_, !sizeSuffix_.empty());
   posX_ = AddExtended(posX_, step.dx);
   posY_ = AddExtended(posY_, step.dy);
 
-  const PixelSize workArea = host_.GetPlatform().WorkAreaSize();
-  if (Inside(posX_, posY_, workArea)) {
+  if (InsideField(monitors, {posX_, posY_})) {
     Redraw();
     if (--stepsLeft_ < 1) {
       timer_->SetEnabled(false);
@@ -76,12 +69,10 @@ void Ladybug::Step() {
     }
     return;
   }
-  // Only the work area's size counts, so ladybugs walk under a task bar
-  // at the top or the left. Each test sees what the tests before it left.
-  if (posX_ < kOuterMargin) posX_ += kNudge;
-  if (posY_ < kOuterMargin) posY_ += kNudge;
-  if (posX_ + kLadybugExtent > workArea.width) posX_ -= kNudge;
-  if (posY_ + kLadybugExtent > workArea.height) posY_ -= kNudge;
+  // Back towards the monitor it walked on, where no other continues.
+  const LadybugPosition nudged = NudgedBack(monitors[before], {posX_, posY_});
+  posX_ = nudged.x;
+  posY_ = nudged.y;
   timer_->SetEnabled(false);
   NewRun(true);
 }

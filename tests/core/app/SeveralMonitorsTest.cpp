@@ -1,0 +1,111 @@
+// The program on a desktop of several monitors: run mode deals the
+// ladybugs over them, a ladybug added in configure mode starts on the
+// monitor under the pointer, ladybugs walk across to a monitor that
+// continues the desktop, and a monitor that goes takes no ladybug with it.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/Application.h"
+#include "app/SettingsForm.h"
+#include "fake/FakePlatform.h"
+#include "fake/LadybugScript.h"
+#include "fake/ScriptedRandom.h"
+#include "ladybug/Ladybug.h"
+
+namespace dotwander {
+namespace {
+
+Monitor MonitorAt(int x, int y, int width, int height, bool primary = false) {
+  return {{x, y, width, height}, {width, height}, 1.0, primary};
+}
+
+// Reported with the primary second, as a platform may.
+const Monitors kThree = {MonitorAt(-800, 0, 800, 600), MonitorAt(0, 0, 1024, 768, true),
+                         MonitorAt(1024, 100, 640, 480)};
+
+struct Desk {
+  explicit Desk(const char* argument, int ladybugs = 1) {
+    platform.firstArgument = argument;
+    platform.monitors = kThree;
+    platform.settings.Plant({"Flies", fake::StoredType::Integer, ladybugs, 4});
+    auto owned = std::make_unique<SettingsForm>(app);
+    form = owned.get();
+    app.AddComponent(kSettingsFormName, std::move(owned));
+  }
+  ScreenPoint FirstPositionOf(std::size_t window) {
+    return platform.windows.at(window).moves.at(0);
+  }
+
+  fake::FakePlatform platform;
+  fake::ScriptedRandom random;
+  Application app{platform, random};
+  SettingsForm* form = nullptr;
+};
+
+TEST(SeveralMonitors, RunModeDealsTheLadybugsOverTheMonitorsPrimaryFirst) {
+  Desk desk("/s", 5);
+  desk.form->LoadSettingsAndStart();
+  ASSERT_EQ(desk.platform.windows.size(), 5u);
+  const ScreenPoint expected[] = {{512, 384}, {-400, 300}, {1344, 340}, {512, 384}, {-400, 300}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(desk.FirstPositionOf(i), expected[i]);
+  }
+}
+
+TEST(SeveralMonitors, ALadybugAddedInConfigureModeStartsUnderThePointer) {
+  struct Case {
+    ScreenPoint cursor;
+    ScreenPoint start;
+  };
+  for (const Case& c : {Case{{-10, 599}, {-400, 300}}, Case{{1100, 150}, {1344, 340}},
+                        Case{{1100, 50}, {512, 384}}}) {
+    SCOPED_TRACE(testing::Message() << c.cursor.x << "," << c.cursor.y);
+    Desk desk("/c");
+    desk.form->LoadSettingsAndStart();
+    desk.platform.cursor = c.cursor;
+    desk.form->AddLadybug();
+    ASSERT_EQ(desk.platform.windows.size(), 1u);
+    EXPECT_EQ(desk.FirstPositionOf(0), c.start);
+  }
+}
+
+TEST(SeveralMonitors, LadybugsWalkAcrossAnEdgeWhereAMonitorContinues) {
+  Desk desk("/c");
+  desk.platform.monitors = Monitors{MonitorAt(0, 0, 200, 200, true), MonitorAt(200, 0, 200, 200)};
+  // Heading 15: +2.5 and -0.25 a step, from 100,100, for 100 steps.
+  fake::QueueCreation(desk.random, {.heading = 15, .steps = 100, .turn = 0});
+  Ladybug& ladybug = desk.app.CreateLadybug();
+  for (int tick = 0; tick < 70; ++tick) desk.platform.Advance(20);
+  // On one 200-pixel monitor it would have turned at x = 160.
+  EXPECT_GT(ladybug.PosX(), 250);
+  EXPECT_EQ(ladybug.Heading(), 15);
+  EXPECT_EQ(ladybug.Direction(), 15);
+}
+
+TEST(SeveralMonitors, AMonitorThatGoesLeavesItsLadybugsOnTheNearestOne) {
+  Desk desk("/s", 3);
+  desk.form->LoadSettingsAndStart();
+  // The right monitor goes; the left one is resized, which moves nothing
+  // that is still on the desktop.
+  desk.platform.monitors = Monitors{MonitorAt(-640, 0, 640, 480), MonitorAt(0, 0, 1024, 768, true)};
+  const double leftX = desk.app.Ladybugs()[1]->PosX();
+  desk.platform.programEvents->MonitorsChanged();
+  const Ladybug& moved = *desk.app.Ladybugs()[2];
+  EXPECT_DOUBLE_EQ(moved.PosX(), 1024 - 40);
+  EXPECT_DOUBLE_EQ(moved.PosY(), 340);
+  EXPECT_EQ(desk.platform.windows.at(2).moves.back(), (ScreenPoint{984, 340}));
+  EXPECT_DOUBLE_EQ(desk.app.Ladybugs()[1]->PosX(), leftX);
+  // Every monitor gone: the ladybugs wait, and walk on when one comes.
+  desk.platform.monitors = Monitors{};
+  desk.platform.programEvents->MonitorsChanged();
+  desk.platform.Advance(3000);
+  desk.platform.monitors = kThree;
+  desk.platform.programEvents->MonitorsChanged();
+  desk.platform.Advance(8000);
+  EXPECT_NE(desk.app.Ladybugs()[0]->PosX(), 512);
+}
+
+}  // namespace
+}  // namespace dotwander
