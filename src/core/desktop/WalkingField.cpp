@@ -1,6 +1,7 @@
 #include "desktop/WalkingField.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -40,8 +41,9 @@ std::vector<double> Cuts(double from, double to, const Monitors& monitors, bool 
   std::vector<double> cuts{from, to};
   for (const Monitor& monitor : monitors) {
     const Box area = WalkingArea(monitor);
-    for (const double edge : horizontal ? std::initializer_list<double>{area.left, area.right}
-                                        : std::initializer_list<double>{area.top, area.bottom}) {
+    const std::array<double, 2> edges =
+        horizontal ? std::array{area.left, area.right} : std::array{area.top, area.bottom};
+    for (const double edge : edges) {
       if (edge > from && edge < to) cuts.push_back(edge);
     }
   }
