@@ -10,7 +10,8 @@ import struct
 import threading
 import unittest
 
-from x11harness import FLY, DesktopTestCase, program_path, wait_until
+from sessionharness import program_path, wait_until
+from x11harness import FLY, DesktopTestCase
 
 DIALOG = "^Dotwander 1.0$"
 DIALOG_ORIGIN = (593, 401)

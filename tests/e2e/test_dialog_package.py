@@ -9,7 +9,8 @@ import tempfile
 import unittest
 
 from debpackage import PACKAGE, build_package, control_field
-from x11harness import Desktop, emulated, wait_until
+from sessionharness import emulated, wait_until
+from x11harness import Desktop
 
 
 def installed_version():

@@ -10,7 +10,7 @@ import unittest
 
 from waylandharness import (SwayTestCase, ladybug_finder, opaque_point, require_wayland_platform,
                             transparent_point, wait_for_ladybugs)
-from x11harness import program_path, wait_until
+from sessionharness import program_path, wait_until
 
 DIALOG_TITLE = "Dotwander 1.0"
 DIALOG_SIZE = (280, 169)

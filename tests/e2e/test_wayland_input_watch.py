@@ -9,7 +9,7 @@ import time
 import unittest
 
 from waylandharness import SwayTestCase, require_wayland_platform
-from x11harness import program_path, wait_until
+from sessionharness import program_path, wait_until
 
 START_POINTER = (100, 100)
 SAVED = {"Flies": "2", "OnTop": "1", "Startup": "1"}
