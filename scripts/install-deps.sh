@@ -46,5 +46,7 @@ if locked apt-get install -s --no-install-recommends $missing | grep '^Remv'; th
   echo "install-deps.sh: installing would remove the packages above; nothing installed" >&2
   exit 1
 fi
+# Another apt outside this script (an unattended upgrade, say) may hold the
+# dpkg lock: wait for it rather than fail.
 # shellcheck disable=SC2086
-locked apt-get install -y -qq --no-install-recommends $missing
+locked apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $missing
