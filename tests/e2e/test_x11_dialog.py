@@ -1,7 +1,7 @@
 """The settings dialog of configure mode on a real X server, driven with
-xdotool as a user would: its window, its keys, the number box and the
-context menu's commands, with the settings file and exit code after each
-end."""
+xdotool as a user would: its window, its keys, the number box, the context
+menu's commands and the captions a screen reader reads, with the settings
+file and exit code after each end."""
 
 import os
 import re
