@@ -25,8 +25,8 @@ import unittest
 
 from gnomeharness import IdleMonitorStandIn, MutterSession, SessionBus
 from runmodeharness import IDLE_SECONDS, LadybugWindowsWatcherCase, WatcherCase
-from waylandharness import BACKGROUND, LineTool, SwayTestCase
 from sessionharness import StartedOrClosed, end_process_group, tool_path, wait_until
+from waylandharness import BACKGROUND, LineTool, SwayTestCase
 from x11harness import Desktop
 
 
