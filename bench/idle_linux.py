@@ -13,7 +13,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from x11harness import FLY, Desktop, wait_until  # noqa: E402
+from sessionharness import wait_until  # noqa: E402
+from x11harness import FLY, Desktop  # noqa: E402
 from load_linux import cpu_seconds  # noqa: E402
 
 

@@ -11,8 +11,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from sessionharness import wait_until  # noqa: E402
 from waylandharness import Sway  # noqa: E402
-from x11harness import Desktop, wait_until  # noqa: E402
+from x11harness import Desktop  # noqa: E402
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 LADYBUGS = 99

@@ -12,8 +12,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
+from sessionharness import program_path, wait_until  # noqa: E402
 from waylandharness import Sway  # noqa: E402
-from x11harness import program_path, wait_until  # noqa: E402
 
 ADD_FIVE = 3  # the context menu's "Add 5 ladybugs", counted by the Down key
 WALK_SECONDS = 12

@@ -16,7 +16,7 @@ packages="
   plasma-wayland-protocols libsystemd-dev
   xvfb picom openbox i3-wm wmctrl xdotool x11-utils imagemagick xdg-utils strace xrestop
   sway grim xwayland x11-xserver-utils
-  weston mutter dbus dbus-daemon dbus-bin python3-dbus python3-gi
+  weston mutter dbus dbus-daemon dbus-bin python3-dbus python3-gi at-spi2-core
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
   g++-aarch64-linux-gnu qemu-user
   zlib1g-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
@@ -46,5 +46,7 @@ if locked apt-get install -s --no-install-recommends $missing | grep '^Remv'; th
   echo "install-deps.sh: installing would remove the packages above; nothing installed" >&2
   exit 1
 fi
+# Another apt outside this script (an unattended upgrade, say) may hold the
+# dpkg lock: wait for it rather than fail.
 # shellcheck disable=SC2086
-locked apt-get install -y -qq --no-install-recommends $missing
+locked apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $missing

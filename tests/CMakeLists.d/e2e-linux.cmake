@@ -1,5 +1,6 @@
 # End-to-end tests of the Linux program: the real dotwander on Xvfb, with
-# picom, without a compositor and under openbox (tests/e2e/test_linux_*.py).
+# picom, without a compositor and under openbox (tests/e2e/test_x11_*.py,
+# the dialog's apart), and in GNOME's Wayland session (test_gnome_*.py).
 # Cross-built for 64-bit ARM, the program and the test tools are arm64 too
 # and run under the emulator against the build machine's X server.
 if(NOT WIN32 AND DOTWANDER_BUILD_APP)
@@ -40,6 +41,8 @@ if(NOT WIN32 AND DOTWANDER_BUILD_APP)
     set(env "DOTWANDER_EXE=$<TARGET_FILE:dotwander>")
   endif()
 
-  dotwander_add_e2e_modules("test_linux_*.py" 300
+  dotwander_add_e2e_modules("test_x11_*.py" 300
+    "${env};DOTWANDER_E2E_TOOLS=${DOTWANDER_E2E_TOOLS_DIR}" EXCLUDE "test_x11_dialog*.py")
+  dotwander_add_e2e_modules("test_gnome_*.py" 300
     "${env};DOTWANDER_E2E_TOOLS=${DOTWANDER_E2E_TOOLS_DIR}")
 endif()

@@ -1,11 +1,16 @@
-# The Debian package checked as Debian checks one, with lintian, and the
-# documents it carries (tests/e2e/test_package_lintian.py). It needs no
-# display; the test that installs the package is with the dialog's tests.
+# The Debian package (tests/e2e/test_package_*.py): checked as Debian checks
+# one, with lintian, and the documents it carries (test_package_lintian,
+# which needs no display); installed with apt, run and removed again
+# (test_package_install, given time to wait for another apt's dpkg lock).
 if(NOT CMAKE_CROSSCOMPILING AND DOTWANDER_BUILD_APP)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  add_test(NAME package_lintian
-    COMMAND Python3::Interpreter -m unittest -v test_package_lintian
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/e2e)
-  set_tests_properties(package_lintian PROPERTIES TIMEOUT 600
-    ENVIRONMENT "DOTWANDER_BUILD_DIR=${CMAKE_BINARY_DIR};DOTWANDER_SOURCE_DIR=${PROJECT_SOURCE_DIR};PYTHONDONTWRITEBYTECODE=1")
+  dotwander_add_e2e_modules("test_package_lintian.py" 600
+    "DOTWANDER_BUILD_DIR=${CMAKE_BINARY_DIR};DOTWANDER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  dotwander_add_e2e_modules("test_package_install.py" 1800
+    "DOTWANDER_BUILD_DIR=${CMAKE_BINARY_DIR}")
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND DOTWANDER_BUILD_APP)
+  # Cross-built for 64-bit ARM: the arm64 package installs through multiarch
+  # beside the amd64 libraries, and its program runs under the emulator.
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+  dotwander_add_e2e_modules("test_package_install.py" 1800
+    "DOTWANDER_BUILD_DIR=${CMAKE_BINARY_DIR};DOTWANDER_EMULATOR=${emulator};DOTWANDER_PACKAGE_ARCHITECTURE=${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}")
 endif()

@@ -13,8 +13,9 @@ import subprocess
 import tempfile
 import threading
 
-from x11harness import (DEFAULT_TIMEOUT, FLY, HarnessError, Session, closed_on_failure,
-                        end_after_input_closed, end_process_group, wait_until)
+from sessionharness import (DEFAULT_TIMEOUT, HarnessError, Session, closed_on_failure,
+                            end_after_input_closed, end_process_group, wait_until)
+from x11harness import FLY
 
 STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools",
                         "idle_monitor_stand_in.py")

@@ -8,7 +8,8 @@ mode started directly on an X desktop, to be ended by input."""
 import signal
 import time
 
-from x11harness import FLY, DesktopTestCase, HarnessError, program_path, wait_until
+from sessionharness import HarnessError, program_path, wait_until
+from x11harness import FLY, DesktopTestCase
 
 IDLE_SECONDS = 3.0  # --idle 0.05
 EARLIEST = IDLE_SECONDS - 0.2

@@ -8,9 +8,9 @@ import signal
 import time
 import unittest
 
+from sessionharness import program_path, wait_until
 from waylandharness import (SwayTestCase, ladybug_finder, opaque_point, require_wayland_platform,
                             transparent_point, wait_for_ladybugs)
-from x11harness import program_path, wait_until
 
 DIALOG_TITLE = "Dotwander 1.0"
 DIALOG_SIZE = (280, 169)

@@ -25,8 +25,9 @@ import unittest
 
 from gnomeharness import IdleMonitorStandIn, MutterSession, SessionBus
 from runmodeharness import IDLE_SECONDS, LATEST, LadybugWindowsWatcherCase, WatcherCase
+from sessionharness import StartedOrClosed, end_process_group, tool_path, wait_until
 from waylandharness import BACKGROUND, LineTool, SwayTestCase
-from x11harness import Desktop, StartedOrClosed, end_process_group, tool_path, wait_until
+from x11harness import Desktop
 
 
 def run_mode_children(watcher):

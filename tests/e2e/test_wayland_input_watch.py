@@ -8,8 +8,8 @@ import signal
 import time
 import unittest
 
+from sessionharness import program_path, wait_until
 from waylandharness import SwayTestCase, require_wayland_platform
-from x11harness import program_path, wait_until
 
 START_POINTER = (100, 100)
 SAVED = {"Flies": "2", "OnTop": "1", "Startup": "1"}

@@ -7,9 +7,9 @@ hides one."""
 import time
 import unittest
 
+from sessionharness import program_path, wait_until
 from waylandharness import (HEIGHT, WIDTH, SwayTestCase, ladybug_finder, opaque_point,
                             require_wayland_platform, wait_for_ladybugs)
-from x11harness import program_path, wait_until
 
 CENTRE = (WIDTH // 2, HEIGHT // 2)
 FIRST_FRAMES = ("1_1", "1_1sml")

@@ -7,8 +7,8 @@ import signal
 import time
 import unittest
 
+from sessionharness import program_path, wait_until
 from waylandharness import Sway, ladybug_finder, require_wayland_platform
-from x11harness import program_path, wait_until
 
 ADD_FIVE = 3  # the dialog's context menu item, counted by the Down key
 

@@ -49,9 +49,9 @@ import tempfile
 import threading
 import unittest
 
-from x11harness import (DEFAULT_TIMEOUT, HarnessError, Session, closed_on_failure,
-                        composed_frames, end_after_input_closed, end_process_group, tool_path,
-                        wait_until)
+from framecompare import composed_frames
+from sessionharness import (DEFAULT_TIMEOUT, HarnessError, Session, closed_on_failure,
+                            end_after_input_closed, end_process_group, tool_path, wait_until)
 
 NOBODY = 65534
 CURSOR_THEME = "dotwander-e2e-invisible"
@@ -559,7 +559,7 @@ def ladybug_finder():
 def require_wayland_platform():
     """Skips the calling suite when the program under test has no Wayland
     platform (its --help names no --platform choice)."""
-    from x11harness import program_path
+    from sessionharness import program_path
     result = subprocess.run([program_path(), "--help"], capture_output=True, text=True,
                             timeout=DEFAULT_TIMEOUT, stdin=subprocess.DEVNULL, check=False)
     if "--platform" not in result.stdout + result.stderr:

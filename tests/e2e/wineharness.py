@@ -25,7 +25,8 @@ import os
 import subprocess
 import unittest
 
-from x11harness import DEFAULT_TIMEOUT, Desktop, DesktopTestCase, HarnessError, wait_until
+from sessionharness import DEFAULT_TIMEOUT, HarnessError, wait_until
+from x11harness import Desktop, DesktopTestCase
 
 SETTINGS_KEY = r"HKEY_CURRENT_USER\Software\DotwanderSaver"
 DIALOG_TITLE = "Dotwander 1.0"

@@ -1,3 +1,5 @@
+// The mode each first argument chooses, how that argument is normalised, and
+// the version and usage texts.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// Run mode's input watch: which keys end it, the order in which it reads the
+// pointer and the keys, and how far the pointer may move.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,3 +1,5 @@
+// The settings dialog's number box: the keys it takes, the steps of its
+// arrows, and the clamping when the focus leaves it.
 #include <gtest/gtest.h>
 
 #include <optional>

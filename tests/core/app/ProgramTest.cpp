@@ -1,3 +1,5 @@
+// The whole program on the fake platform: each start mode from its arguments
+// to its exit code, and how errors before and inside the loop end it.
 #include <gtest/gtest.h>
 
 #include <regex>

@@ -1,3 +1,5 @@
+// The settings form: run mode's ladybugs and input watch, and the dialog's
+// commands, number box and closing in configure mode.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The number of ladybugs as the settings hold it: clamped when put in, read
+// from text as a whole number.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Loading and saving the settings: values written back normalised, the
+// names they were stored under, and failed reads, opens and saves.
 #include <gtest/gtest.h>
 
 #include <optional>

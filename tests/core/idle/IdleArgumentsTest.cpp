@@ -1,3 +1,5 @@
+// The idle watcher's options: the minutes of --idle and the values each
+// option takes.
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,3 +1,5 @@
+// The idle watcher on a scripted idle system: run mode at each idle period,
+// inhibitions, late events, failures and what stops it.
 #include <gtest/gtest.h>
 
 #include <string>

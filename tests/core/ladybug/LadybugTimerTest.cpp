@@ -1,3 +1,5 @@
+// A ladybug's timer: enabling it, and when a changed interval restarts the
+// period.
 #include <gtest/gtest.h>
 
 #include <cstdint>

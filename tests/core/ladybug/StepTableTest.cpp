@@ -1,3 +1,5 @@
+// The table of a ladybug's steps: summed in extended precision, and each step
+// true to its direction's facing and size.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Damaged PNG files: each fault refused with a message naming it, checksums
+// skipped only where asked, and files cut or changed anywhere.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,5 @@
+// Decoding valid PNG files: every colour and filter type, image data split
+// over chunks, and one decoder reused for frame after frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Composing a frame under its shade: premultiplied pixels, the vector path
+// against the pixel-by-pixel one, every colour type, and failed loads.
 #include <gtest/gtest.h>
 
 #include <random>

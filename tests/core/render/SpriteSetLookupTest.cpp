@@ -1,3 +1,4 @@
+// Finding a sprite of the set by its name, and the names that are refused.
 #include <gtest/gtest.h>
 
 #include <string>

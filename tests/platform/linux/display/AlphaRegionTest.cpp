@@ -1,3 +1,5 @@
+// The part of a frame opaque enough to be inside, as the rectangles of an X
+// shape request, and when two such outlines differ.
 #include <gtest/gtest.h>
 
 #include <string>

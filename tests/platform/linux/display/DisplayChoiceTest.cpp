@@ -1,3 +1,5 @@
+// Choosing between X11 and Wayland from the --platform argument and the
+// session, and the Qt plugin that goes with the choice.
 #include <gtest/gtest.h>
 
 #include <vector>

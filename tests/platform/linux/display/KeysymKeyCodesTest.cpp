@@ -1,3 +1,4 @@
+// X keysyms translated to the core's key codes.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// Which idle source the watcher takes in each kind of session, and what makes
+// a session a Wayland one.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// The Qt loop's timer schedule: ticks on a shared grid, restarts and stops,
+// missed periods, and ticks that change or nest in one another.
 #include <gtest/gtest.h>
 
 #include <map>

@@ -1,3 +1,5 @@
+// The settings file on Linux: its numbers and keys, and how it is replaced
+// whole through links, refused permissions, killed and racing saves.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

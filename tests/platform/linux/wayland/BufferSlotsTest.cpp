@@ -1,3 +1,5 @@
+// The Wayland window's buffers: none handed out while the compositor holds
+// it, and buffers of an old size retired.
 #include <gtest/gtest.h>
 
 #include "wayland/BufferSlots.h"

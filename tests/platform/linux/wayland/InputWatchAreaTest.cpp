@@ -1,3 +1,5 @@
+// The square around the pointer's start where run mode's input watch takes
+// the pointer on Wayland.
 #include <gtest/gtest.h>
 
 #include "wayland/InputWatchArea.h"

@@ -1,3 +1,5 @@
+// A compositor's keymap turned into the core's key codes, with a second
+// layout behind the first.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon.h>

@@ -14,7 +14,7 @@ import unittest
 
 from gnomeharness import IdleMonitorStandIn, MutterSession, SessionBus
 from runmodeharness import RunModeCase
-from x11harness import program_path, wait_until
+from sessionharness import program_path, wait_until
 
 
 class IdleMonitorInWaylandSession(RunModeCase):

@@ -1,16 +1,21 @@
 """The settings dialog of configure mode on a real X server, driven with
-xdotool as a user would: its window, its keys, the number box and the
-context menu's commands, with the settings file and exit code after each
-end."""
+xdotool as a user would: its window, its keys, the number box, the context
+menu's commands and the captions a screen reader reads, with the settings
+file and exit code after each end."""
 
 import os
+import re
 import socket
 import stat
 import struct
+import subprocess
 import threading
 import unittest
 
-from x11harness import FLY, DesktopTestCase, program_path, wait_until
+from gnomeharness import SessionBus
+from sessionharness import (DEFAULT_TIMEOUT, closed_on_failure, end_process_group, program_path,
+                            wait_until)
+from x11harness import FLY, DesktopTestCase
 
 DIALOG = "^Dotwander 1.0$"
 DIALOG_ORIGIN = (593, 401)
@@ -22,6 +27,17 @@ UP_ARROW, DOWN_ARROW = (136 + 41, 84 + 6), (136 + 41, 84 + 16)
 HOME_PAGE_LINK = (8 + 30, 144 + 6)
 # The context menu's items as counted by the Down key (separators skipped).
 SETTINGS, ADD, ADD_FIVE, CLOSE_ALL, ABOUT, EXIT = range(1, 7)
+# The controls a screen reader reads by their captions, in the dialog's
+# order: the captions are the system's own, the same on Windows.
+CAPTIONS = (
+    ("push button", "Button1"),
+    ("panel", " Settings "),
+    ("check box", "Always on top"),
+    ("check box", "Load on startup"),
+    ("label", "Number of flies at start"),
+    ("push button", "OK"),
+    ("label", "More fun program..."),
+)
 
 
 class DialogSession:
@@ -157,6 +173,74 @@ class PropertyChanges:
         self._socket.close()
 
 
+class ScreenReaderView:
+    """What a screen reader reads of the desktop's programs: a session bus
+    with the accessibility bus on it, started by at-spi-bus-launcher as a
+    desktop session starts it. Programs started with `program_env` tell of
+    their widgets there."""
+
+    ACCESSIBLE = "org.a11y.atspi.Accessible"
+    REGISTRY_ROOT = ("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
+
+    def __init__(self, desk):
+        self._bus = SessionBus()
+        self._launcher = None
+        with closed_on_failure(self):
+            self.program_env = {"DBUS_SESSION_BUS_ADDRESS": self._bus.address,
+                                # A screen reader would switch it on; none runs here.
+                                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+            # In the desktop's environment the accessibility bus's socket goes
+            # into the desktop's runtime folder, shared with no other test.
+            self._launcher = subprocess.Popen(
+                ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                env=dict(desk.env, **self.program_env), stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+            self._address = wait_until(self._accessibility_bus_address,
+                                       what="the accessibility bus")
+
+    def _accessibility_bus_address(self):
+        reply = self._bus.call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress",
+                               check=False)
+        return reply.returncode == 0 and re.search(r'string "(.*)"', reply.stdout).group(1)
+
+    def _call(self, node, method, *args):
+        destination, path = node
+        return subprocess.run(
+            ["dbus-send", f"--bus={self._address}", "--print-reply", f"--dest={destination}",
+             path, method, *args], stdin=subprocess.DEVNULL, capture_output=True, text=True,
+            timeout=DEFAULT_TIMEOUT, check=True).stdout
+
+    def _children(self, node):
+        reply = self._call(node, f"{self.ACCESSIBLE}.GetChildren")
+        return re.findall(r'string "([^"]*)"\s*object path "([^"]*)"', reply)
+
+    def _role_and_name(self, node):
+        role = self._call(node, f"{self.ACCESSIBLE}.GetRoleName")
+        name = self._call(node, "org.freedesktop.DBus.Properties.Get",
+                          f"string:{self.ACCESSIBLE}", "string:Name")
+        return tuple(re.search(r'string "(.*)"', reply, re.S).group(1) for reply in (role, name))
+
+    def read(self, application):
+        """The role and name of every accessible object of the application,
+        depth first; empty while it has not told of itself."""
+        for node in self._children(self.REGISTRY_ROOT):
+            if self._role_and_name(node) == ("application", application):
+                return self._read_below(node)
+        return []
+
+    def _read_below(self, node):
+        read = []
+        for child in self._children(node):
+            read.append(self._role_and_name(child))
+            read += self._read_below(child)
+        return read
+
+    def close(self):
+        if self._launcher is not None:
+            end_process_group(self._launcher)
+        self._bus.close()
+
+
 class DialogWithoutWindowManager(DesktopTestCase):
     """One bare X server for all: the dialog's own window is placed exactly
     where the program puts it."""
@@ -239,6 +323,18 @@ class DialogWithoutWindowManager(DesktopTestCase):
         session.wait_for_flies(2)
         session.choose(EXIT)
         self.assert_ends(session, 255)
+
+    def test_screen_readers_read_each_control_by_its_caption(self):
+        reader = ScreenReaderView(self.desk)
+        self.addCleanup(reader.close)
+        session = self.start(extra_env=reader.program_env)
+        read = wait_until(lambda: reader.read("dotwander"),
+                          what="the dialog's controls on the accessibility bus")
+        roles = {role for role, _ in CAPTIONS}
+        self.assertEqual(tuple((role, name) for role, name in read if role in roles and name),
+                         CAPTIONS)
+        session.keys("Return")
+        self.assert_ends(session, 0)
 
     def test_close_all_removes_every_ladybug_also_a_hidden_one(self):
         session = self.start()

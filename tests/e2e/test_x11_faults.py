@@ -11,7 +11,8 @@ import signal
 import stat
 import unittest
 
-from x11harness import EMULATED, FLY, Desktop, program_path, wait_until
+from sessionharness import EMULATED, program_path, wait_until
+from x11harness import FLY, Desktop
 
 SAVED_DEFAULTS = {"OnTop": "1", "Startup": "1", "Flies": "5"}
 

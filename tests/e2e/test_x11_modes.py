@@ -7,7 +7,8 @@ import os
 import signal
 import unittest
 
-from x11harness import FLY, DesktopTestCase, program_path, wait_until
+from sessionharness import program_path, wait_until
+from x11harness import FLY, DesktopTestCase
 
 
 class Modes(DesktopTestCase):

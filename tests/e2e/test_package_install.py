@@ -9,7 +9,19 @@ import tempfile
 import unittest
 
 from debpackage import PACKAGE, build_package, control_field
-from x11harness import Desktop, emulated, wait_until
+from sessionharness import emulated, wait_until
+from x11harness import Desktop
+
+# Another apt or dpkg may hold the dpkg lock for minutes, as an unattended
+# upgrade does on a user's machine: apt waits that long for it, and every
+# apt call is given that much more time.
+LOCK_WAIT_SECONDS = 300
+APT_SECONDS = LOCK_WAIT_SECONDS + 300
+
+
+def apt_get(*args):
+    """An apt-get command line that waits for the dpkg lock instead of failing."""
+    return ["apt-get", "-o", f"DPkg::Lock::Timeout={LOCK_WAIT_SECONDS}", *args]
 
 
 def installed_version():
@@ -46,9 +58,11 @@ class DebianPackage(unittest.TestCase):
             self.run_checked("dpkg", "--print-architecture").strip()
         self.assertEqual(control_field(deb, "Architecture"), architecture)
 
-        self.addCleanup(subprocess.run, ["dpkg", "--purge", PACKAGE], capture_output=True,
-                        check=False)
-        self.run_checked("apt-get", "install", "-y", "--no-install-recommends", deb)
+        self.addCleanup(subprocess.run, apt_get("purge", "-y", PACKAGE), capture_output=True,
+                        env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"),
+                        stdin=subprocess.DEVNULL, timeout=APT_SECONDS, check=False)
+        self.run_checked(*apt_get("install", "-y", "--no-install-recommends", deb),
+                         timeout=APT_SECONDS)
         self.assertEqual(installed_version(), version)
         for path in ("/usr/share/applications/dotwander.desktop",
                      "/usr/share/icons/hicolor/48x48/apps/dotwander.png",
@@ -84,7 +98,7 @@ class DebianPackage(unittest.TestCase):
             desk.xdotool("key", "Return")
             self.assertEqual(program.wait_exit(), 0)
 
-        self.run_checked("apt-get", "remove", "-y", PACKAGE)
+        self.run_checked(*apt_get("remove", "-y", PACKAGE), timeout=APT_SECONDS)
         self.assertIsNone(installed_version())
         self.assertFalse(os.path.exists("/usr/bin/dotwander"))
 

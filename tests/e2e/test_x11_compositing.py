@@ -5,8 +5,10 @@ and it changes between the two while it runs."""
 import time
 import unittest
 
-from x11harness import (FLY, Desktop, colour_difference, composed_frames, over_background,
-                        program_path, shaped_over_background, wait_until)
+from framecompare import (colour_difference, composed_frames, over_background,
+                          shaped_over_background)
+from sessionharness import program_path, wait_until
+from x11harness import FLY, Desktop
 
 BACKDROP = 0x3070B0
 

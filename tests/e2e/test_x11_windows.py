@@ -6,7 +6,8 @@ double-click; under i3, a tiling window manager, that they float and walk."""
 import time
 import unittest
 
-from x11harness import FLY, DesktopTestCase, program_path, wait_until
+from sessionharness import program_path, wait_until
+from x11harness import FLY, DesktopTestCase
 
 SPRITE_SIZES = ((35, 35), (40, 40))
 

@@ -13,7 +13,8 @@ import unittest
 
 from gnomeharness import IdleMonitorStandIn, SessionBus
 from runmodeharness import IDLE_SECONDS, LadybugWindowsWatcherCase
-from x11harness import EMULATED, FLY, DesktopTestCase, program_path, tool_path, wait_until
+from sessionharness import EMULATED, program_path, tool_path, wait_until
+from x11harness import FLY, DesktopTestCase
 
 # Starting run mode (Qt, the sprites, the windows) takes its time; a
 # loaded machine takes more.
