@@ -1,3 +1,5 @@
+// The input watch's key snapshot: keys down now together with those pressed
+// since the last look, and each look starting the next "pressed since".
 #include <gtest/gtest.h>
 
 #include <vector>
