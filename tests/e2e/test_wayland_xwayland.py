@@ -3,12 +3,15 @@ Wayland session, and what GNOME's Wayland session gets): the ladybug windows
 are not tiled but float and walk, each exactly its frame over the
 background, and run mode does not end before any input comes."""
 
+import os
+import re
 import signal
+import subprocess
 import time
 import unittest
 
 from sessionharness import program_path, wait_until
-from waylandharness import Sway, ladybug_finder, require_wayland_platform
+from waylandharness import WIDTH, Sway, ladybug_finder, require_wayland_platform
 
 ADD_FIVE = 3  # the dialog's context menu item, counted by the Down key
 
@@ -72,6 +75,43 @@ class LadybugsThroughXwayland(unittest.TestCase):
         wait_until(lambda: not self.sway.screenshot().is_plain(self.sway.background) or
                    not program.running(), what="the ladybugs to show")
         self.assertTrue(program.stays_running(2.0), "run mode ended without any input")
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait_exit(), 0)
+
+
+class TwoMonitorsThroughXwayland(unittest.TestCase):
+    """Two outputs side by side, which Xwayland reports as two monitors."""
+
+    def setUp(self):
+        require_wayland_platform()
+        self.sway = Sway(xwayland=True, outputs=2).open()
+        self.addCleanup(self.sway.close)
+
+    def ladybug_positions(self):
+        env = dict(os.environ, DISPLAY=self.sway.x_display)
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^frmPngFly"],
+                               env=env, capture_output=True, text=True, check=False)
+        positions = []
+        for window in found.stdout.split():
+            shown = subprocess.run(["xdotool", "getwindowgeometry", window], env=env,
+                                   capture_output=True, text=True, check=False).stdout
+            match = re.search(r"Position: (-?\d+),(-?\d+)", shown)
+            if match:
+                positions.append((int(match.group(1)), int(match.group(2))))
+        return positions
+
+    def test_run_mode_deals_the_ladybugs_over_both_monitors_and_they_walk(self):
+        self.sway.write_settings("Flies=4\n")
+        self.sway.pointer_to(5, 5)
+        program = self.sway.start(program_path(), "--platform=x11", "/s",
+                                  extra_env={"DISPLAY": self.sway.x_display})
+        self.addCleanup(program.kill)
+        first = wait_until(lambda: (lambda p: p if len(p) == 4 else None)(self.ladybug_positions()),
+                           what="4 ladybug windows")
+        self.assertEqual(sum(1 for x, _ in first if x < WIDTH), 2, first)
+        self.assertEqual(sum(1 for x, _ in first if x >= WIDTH), 2, first)
+        wait_until(lambda: set(self.ladybug_positions()) != set(first), what="the ladybugs to walk")
+        self.assertTrue(program.running(), "run mode ended without any input")
         program.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait_exit(), 0)
 

@@ -70,8 +70,9 @@ OUTPUT = "HEADLESS-1"
 class Sway(Session):
     """A headless sway with a virtual keyboard and pointer on its seat."""
 
-    def __init__(self, xwayland=False, config=""):
+    def __init__(self, xwayland=False, config="", outputs=1):
         super().__init__()
+        self._outputs = outputs
         self.width, self.height = WIDTH, HEIGHT
         self._config = config
         self.background = BACKGROUND
@@ -93,9 +94,11 @@ class Sway(Session):
         cursor_path = _invisible_cursor_theme(self.workdir)
         config = os.path.join(self.runtime, "sway.conf")
         with open(config, "w", encoding="utf-8") as f:
-            f.write(f"output {OUTPUT} mode {WIDTH}x{HEIGHT} position 0 0 "
-                    f"bg #{BACKGROUND:06x} solid_color\n"
-                    f"xwayland {'force' if self._xwayland else 'disable'}\n"
+            # Further outputs stand in a row right of the first.
+            for n in range(self._outputs):
+                f.write(f"output HEADLESS-{n + 1} mode {WIDTH}x{HEIGHT} position {n * WIDTH} 0 "
+                        f"bg #{BACKGROUND:06x} solid_color\n")
+            f.write(f"xwayland {'force' if self._xwayland else 'disable'}\n"
                     "default_border none\n"
                     "default_floating_border none\n"
                     "focus_follows_mouse no\n"
@@ -109,7 +112,7 @@ class Sway(Session):
             "WLR_BACKENDS": "headless",
             "WLR_RENDERER": "pixman",
             "WLR_LIBINPUT_NO_DEVICES": "1",
-            "WLR_HEADLESS_OUTPUTS": "1",
+            "WLR_HEADLESS_OUTPUTS": str(self._outputs),
             "LC_ALL": "C.UTF-8",
         }
         # sway draws the pointer into the output's image, so screenshots

@@ -97,7 +97,11 @@ void LinuxPlatform::StartDisplay(const DisplayArguments& arguments) {
     // abort, so the program starts without one and says so when it has to
     // show something.
     StartQt(QtPluginFor(DisplaySystem::X11, monitorConnection.has_value(), ""));
-    if (monitorConnection) backend_ = std::make_unique<X11Backend>(*monitorConnection);
+    if (monitorConnection) {
+      backend_ = std::make_unique<X11Backend>(*monitorConnection, [this] {
+        if (programEvents_) programEvents_->MonitorsChanged();
+      });
+    }
   }
   if (backend_) {
     if (const auto failure = backend_->InputWatchFailure()) EndBeforeStart(*failure);
@@ -209,6 +213,11 @@ PixelSize LinuxPlatform::PrimaryScreenSize() {
   if (!Headless()) return backend_->ScreenSize();
   const QSize size = QGuiApplication::primaryScreen()->geometry().size();
   return {size.width(), size.height()};
+}
+
+Monitors LinuxPlatform::DesktopMonitors() {
+  if (Headless()) return Platform::DesktopMonitors();
+  return backend_->DesktopMonitors();
 }
 
 PixelSize LinuxPlatform::WorkAreaSize() {

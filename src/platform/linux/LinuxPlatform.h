@@ -48,6 +48,7 @@ class LinuxPlatform final : public Platform {
 
   PixelSize PrimaryScreenSize() override;
   PixelSize WorkAreaSize() override;
+  Monitors DesktopMonitors() override;
   ScreenPoint CursorPosition() override;
   KeySnapshot TakeKeySnapshot() override;
   void WatchInput(bool on) override;

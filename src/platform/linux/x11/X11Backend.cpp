@@ -15,7 +15,9 @@ xcb_connection_t* QtConnection() {
 
 }  // namespace
 
-X11Backend::X11Backend(X11Monitor::Connection monitorConnection) {
+X11Backend::X11Backend(X11Monitor::Connection monitorConnection,
+                       std::function<void()> monitorsChanged)
+    : monitorsChanged_(std::move(monitorsChanged)) {
   monitor_ = std::make_unique<X11Monitor>(
       monitorConnection,
       [this](bool composited) {
@@ -32,6 +34,22 @@ X11Backend::X11Backend(X11Monitor::Connection monitorConnection) {
   ladybugWindowHost_ = std::make_unique<X11LadybugWindowHost>(
       QtConnection(), monitor_->Composited(), ScreenPoint{origin.x(), origin.y()});
   ladybugWindowHost_->PointerMoved(monitor_->PointerPosition());
+  for (QScreen* screen : QGuiApplication::screens()) WatchScreen(screen);
+  QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &screenSignals_, [this](QScreen* added) {
+    WatchScreen(added);
+    monitorsChanged_();
+  });
+  QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &screenSignals_,
+                   [this] { monitorsChanged_(); });
+  QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &screenSignals_,
+                   [this] { monitorsChanged_(); });
+}
+
+void X11Backend::WatchScreen(QScreen* screen) {
+  QObject::connect(screen, &QScreen::geometryChanged, &screenSignals_,
+                   [this] { monitorsChanged_(); });
+  QObject::connect(screen, &QScreen::availableGeometryChanged, &screenSignals_,
+                   [this] { monitorsChanged_(); });
 }
 
 X11Backend::~X11Backend() {
@@ -56,6 +74,22 @@ PixelSize X11Backend::ScreenSize() {
 PixelSize X11Backend::WorkAreaSize() {
   const QSize size = QGuiApplication::primaryScreen()->availableGeometry().size();
   return {size.width(), size.height()};
+}
+
+Monitors X11Backend::DesktopMonitors() {
+  // Desktop coordinates stay those of the start, as the windows' are.
+  const ScreenPoint origin = ladybugWindowHost_->PrimaryOrigin();
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  Monitors monitors;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->geometry();
+    const QSize workArea = screen->availableGeometry().size();
+    monitors.push_back({{area.x() - origin.x, area.y() - origin.y, area.width(), area.height()},
+                        {workArea.width(), workArea.height()},
+                        1.0,
+                        screen == primary});
+  }
+  return monitors;
 }
 
 ScreenPoint X11Backend::CursorPosition() {

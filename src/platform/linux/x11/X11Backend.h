@@ -2,18 +2,23 @@
 // pointer and the compositing manager watched on a connection of our own.
 #pragma once
 
+#include <QObject>
+#include <functional>
 #include <memory>
 
 #include "display/DisplayBackend.h"
 #include "x11/X11LadybugWindowHost.h"
 #include "x11/X11Monitor.h"
 
+class QScreen;
+
 namespace dotwander {
 
 class X11Backend final : public DisplayBackend {
  public:
-  // Needs the Qt application (on its xcb plugin) to exist.
-  explicit X11Backend(X11Monitor::Connection monitorConnection);
+  // Needs the Qt application (on its xcb plugin) to exist. `monitorsChanged`
+  // hears of every monitor added, removed or changed.
+  X11Backend(X11Monitor::Connection monitorConnection, std::function<void()> monitorsChanged);
   ~X11Backend() override;
 
   std::optional<std::string> InputWatchFailure() const override;
@@ -21,6 +26,9 @@ class X11Backend final : public DisplayBackend {
                                                      LadybugWindowEvents& events) override;
   PixelSize ScreenSize() override;
   PixelSize WorkAreaSize() override;
+  // Qt's screens: RandR's monitors, each with the part of the window
+  // manager's work area that lies on it.
+  Monitors DesktopMonitors() override;
   ScreenPoint CursorPosition() override;
   KeySnapshot TakeKeySnapshot() override;
   // The raw key events and the pointer query see the whole desktop: there is
@@ -29,6 +37,11 @@ class X11Backend final : public DisplayBackend {
   void Flush() override;
 
  private:
+  void WatchScreen(QScreen* screen);
+
+  std::function<void()> monitorsChanged_;
+  // Holds the connections to Qt's screen signals, which end with it.
+  QObject screenSignals_;
   std::unique_ptr<X11Monitor> monitor_;
   std::unique_ptr<X11LadybugWindowHost> ladybugWindowHost_;
 };
