@@ -17,7 +17,29 @@ namespace {
 constexpr const char* kApplicationWindowClass = "TApplication";
 
 LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Sent to every top-level window, hidden ones included, when monitors
+  // come, go or change, and when a task bar changes a work area.
+  const bool monitorsChanged =
+      message == WM_DISPLAYCHANGE || (message == WM_SETTINGCHANGE && wParam == SPI_SETWORKAREA);
+  if (monitorsChanged) {
+    auto* platform = reinterpret_cast<Win32Platform*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (platform) platform->ReportMonitorsChanged();
+  }
   return DefWindowProcA(window, message, wParam, lParam);
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, LPRECT, LPARAM data) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoA(handle, &info)) return TRUE;
+  const RECT& area = info.rcMonitor;
+  const RECT& work = info.rcWork;
+  reinterpret_cast<Monitors*>(data)->push_back(
+      {{area.left, area.top, area.right - area.left, area.bottom - area.top},
+       {work.right - work.left, work.bottom - work.top},
+       1.0,
+       (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  return TRUE;
 }
 
 // A zero-sized pop-up with a caption: visible, it gives the program its
@@ -45,6 +67,7 @@ Win32Platform::Win32Platform() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
   InitCommonControlsEx(&controls);
   applicationWindow_ = CreateApplicationWindow();
+  SetWindowLongPtrA(applicationWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 Win32Platform::~Win32Platform() { DestroyWindow(applicationWindow_); }
@@ -157,6 +180,18 @@ PixelSize Win32Platform::WorkAreaSize() {
   RECT area{};
   if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) return PrimaryScreenSize();
   return {area.right - area.left, area.bottom - area.top};
+}
+
+Monitors Win32Platform::DesktopMonitors() {
+  // The system's virtual screen already puts the primary's top-left at 0,0.
+  Monitors monitors;
+  EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  if (monitors.empty()) return Platform::DesktopMonitors();
+  return monitors;
+}
+
+void Win32Platform::ReportMonitorsChanged() {
+  if (programEvents_) programEvents_->MonitorsChanged();
 }
 
 ScreenPoint Win32Platform::CursorPosition() {

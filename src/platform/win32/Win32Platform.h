@@ -42,10 +42,14 @@ class Win32Platform final : public Platform {
 
   PixelSize PrimaryScreenSize() override;
   PixelSize WorkAreaSize() override;
+  Monitors DesktopMonitors() override;
   ScreenPoint CursorPosition() override;
   KeySnapshot TakeKeySnapshot() override;
   std::uint32_t MillisecondCount() override;
   void OpenUrl(const std::string& url) override;
+
+  // Monitors or a work area changed: the core hears of it.
+  void ReportMonitorsChanged();
 
  private:
   // Takes, translates and dispatches one message; the settings dialog sees
