@@ -1,8 +1,9 @@
 #!/bin/sh
 # Load figures of the Linux program (not a test): 99 ladybugs in run mode for
-# a given time on Xvfb with picom, then on a headless sway (native Wayland).
-# Prints the CPU of dotwander and of Xvfb and picom or sway, the timer ticks
-# delivered against their nominal rate, dotwander's peak RSS and the aims.
+# a given time on Xvfb without a compositing manager, on Xvfb with picom, then
+# on a headless sway (native Wayland). Prints the CPU of dotwander and of Xvfb
+# and picom or sway, each per delivered tick too, the timer ticks delivered
+# against their nominal rate, dotwander's peak RSS and the aims.
 #
 #   bench/load-linux.sh [seconds]        (default 30)
 #

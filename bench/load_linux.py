@@ -1,8 +1,9 @@
-"""Load figures of the Linux program: 99 ladybugs in run mode on Xvfb with
-picom, then 99 on a headless sway (the native Wayland platform). Prints CPU
-shares, timer ticks against their nominal rate and the peak resident memory
-of each run, then the aims and whether each was met. Started by
-load-linux.sh; not a test."""
+"""Load figures of the Linux program: 99 ladybugs in run mode on Xvfb without
+a compositing manager (shaped windows), on Xvfb with picom, then on a
+headless sway (the native Wayland platform). Prints CPU shares, each
+process's CPU per delivered tick, timer ticks against their nominal rate and
+the peak resident memory of each run, then the aims and whether each was
+met. Started by load-linux.sh; not a test."""
 
 import argparse
 import os
@@ -51,8 +52,8 @@ def read_tick_stats(path):
     return stats
 
 
-def run_dotwander(executable, seconds, warmup, size):
-    with Desktop(width=size[0], height=size[1], compositor=True) as desk:
+def run_dotwander(executable, seconds, warmup, size, compositor):
+    with Desktop(width=size[0], height=size[1], compositor=compositor) as desk:
         stats_path = os.path.join(desk.workdir, "ticks")
         desk.write_settings(f"Flies={LADYBUGS}\nOnTop=1\n")
         started = time.monotonic()
@@ -60,8 +61,10 @@ def run_dotwander(executable, seconds, warmup, size):
         wait_until(lambda: len(desk.search("^frmPngFly", only_visible=True)) == LADYBUGS,
                    timeout=60, what=f"{LADYBUGS} ladybugs")
         time.sleep(warmup)
-        cpu = measure({"dotwander": program.pid, "Xvfb": desk._xvfb.pid,
-                       "picom": desk._picom.pid}, seconds)
+        pids = {"dotwander": program.pid, "Xvfb": desk._xvfb.pid}
+        if compositor:
+            pids["picom"] = desk._picom.pid
+        cpu = measure(pids, seconds)
         rss = peak_rss_mib(program.pid)
         program.send_signal(signal.SIGTERM)
         code = program.wait_exit(timeout=30)
@@ -114,8 +117,9 @@ def print_run(title, cpu, rss, ticks, life, seconds):
     if all_delivered:
         # Less sensitive to other load on the machine than the share of a
         # core; the tick rate is taken over the program's whole life.
-        per_tick = 1e6 * (cpu["dotwander"] / 100) / (all_delivered / life)
-        print(f"  dotwander CPU per delivered tick {per_tick:.1f} us")
+        for name, share in cpu.items():
+            per_tick = 1e6 * (share / 100) / (all_delivered / life)
+            print(f"  {name} CPU per delivered tick {per_tick:.1f} us")
     print(f"  peak RSS      {rss:6.1f} MiB")
     print(f"  CPU together  {sum(cpu.values()):.1f} %")
     return walking_share
@@ -129,20 +133,33 @@ def main():
     args = parser.parse_args()
     size = (1280, 1024)
 
-    x11 = run_dotwander(args.executable, args.seconds, args.warmup, size)
+    shaped = run_dotwander(args.executable, args.seconds, args.warmup, size, compositor=False)
+    shaped_ticks = print_run(f"X11 (Xvfb {size[0]}x{size[1]}, no compositor)", *shaped,
+                             args.seconds)
+    x11 = run_dotwander(args.executable, args.seconds, args.warmup, size, compositor=True)
     x11_ticks = print_run(f"X11 (Xvfb {size[0]}x{size[1]}, picom)", *x11, args.seconds)
     wayland = run_dotwander_on_sway(args.executable, args.seconds, args.warmup)
     wayland_ticks = print_run("Wayland (headless sway 1280x1024)", *wayland, args.seconds)
 
+    shaped_cpu, shaped_rss = shaped[0], shaped[1]
     x11_cpu, x11_rss = x11[0], x11[1]
     wayland_cpu, wayland_rss = wayland[0], wayland[1]
     x11_total = sum(x11_cpu.values())
     wayland_total = sum(wayland_cpu.values())
     print("Aims")
     verdicts = {
-        f"X11: dotwander CPU {x11_cpu['dotwander']:.1f} % <= 10 %": x11_cpu["dotwander"] <= 10,
-        f"X11: walking ticks {x11_ticks:.1f} % >= 97 %": x11_ticks >= 97,
-        f"X11: peak RSS {x11_rss:.1f} MiB < 40 MiB": x11_rss < 40,
+        f"X11 without a compositor: Xvfb CPU {shaped_cpu['Xvfb']:.1f} % <= 35 %":
+            shaped_cpu["Xvfb"] <= 35,
+        f"X11 without a compositor: dotwander CPU {shaped_cpu['dotwander']:.1f} % <= 8 %":
+            shaped_cpu["dotwander"] <= 8,
+        f"X11 without a compositor: walking ticks {shaped_ticks:.1f} % >= 97 %":
+            shaped_ticks >= 97,
+        f"X11 without a compositor: peak RSS {shaped_rss:.1f} MiB < 40 MiB": shaped_rss < 40,
+        f"X11 with picom: Xvfb+picom {x11_cpu['Xvfb'] + x11_cpu['picom']:.1f} % <= 30 %":
+            x11_cpu["Xvfb"] + x11_cpu["picom"] <= 30,
+        f"X11 with picom: dotwander CPU {x11_cpu['dotwander']:.1f} % <= 10 %": x11_cpu["dotwander"] <= 10,
+        f"X11 with picom: walking ticks {x11_ticks:.1f} % >= 97 %": x11_ticks >= 97,
+        f"X11 with picom: peak RSS {x11_rss:.1f} MiB < 40 MiB": x11_rss < 40,
         f"Wayland: dotwander CPU {wayland_cpu['dotwander']:.1f} % <= 3 %":
             wayland_cpu["dotwander"] <= 3,
         f"Wayland: sway CPU {wayland_cpu['sway']:.1f} % <= 12 %": wayland_cpu["sway"] <= 12,

@@ -10,36 +10,15 @@
 #include <memory>
 
 #include "display/AlphaRegion.h"
+#include "x11/ShapedFrame.h"
 #include "x11/X11LadybugWindowServices.h"
 #include "x11/Xcb.h"
 
 namespace dotwander {
 namespace {
 
-// Without a compositing manager a pixel is either shown or not: the outline
-// keeps the pixels that are at least half opaque.
-constexpr std::uint8_t kShapedAlphaThreshold = 128;
 // Pointer input is taken wherever anything at all is drawn.
 constexpr std::uint8_t kInputAlphaThreshold = 1;
-
-// A shaped window shows its pixels as they are, over nothing: colour is
-// shown without the premultiplication, which would otherwise darken the
-// half-transparent edge as if it lay over black.
-void Unpremultiply(const std::vector<std::uint8_t>& premultiplied, std::vector<std::uint8_t>& out) {
-  out.resize(premultiplied.size());
-  for (std::size_t i = 0; i < premultiplied.size(); i += 4) {
-    const unsigned alpha = premultiplied[i + 3];
-    if (alpha < kShapedAlphaThreshold) {
-      std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(i), 4, std::uint8_t{0});
-      continue;
-    }
-    for (std::size_t c = 0; c < 3; ++c) {
-      const unsigned colour = (premultiplied[i + c] * 255u + alpha / 2) / alpha;
-      out[i + c] = static_cast<std::uint8_t>(std::min(colour, 255u));
-    }
-    out[i + 3] = 255;
-  }
-}
 
 }  // namespace
 
@@ -149,7 +128,7 @@ void X11LadybugWindow::Repaint() {
   }
   SendShape(XCB_SHAPE_SK_BOUNDING, kShapedAlphaThreshold, boundingShape_);
   boundingShaped_ = true;
-  Unpremultiply(frame_, shapedFrame_);
+  ToShapedFrame(frame_, shapedFrame_);
   PutImage(shapedFrame_.data());
 }
 
@@ -203,9 +182,11 @@ void X11LadybugWindow::PutImage(const std::uint8_t* pixels) {
   }
   // The frame's blue-green-red-alpha bytes are the ARGB pixels of a depth-32
   // visual as they lie in memory, so they go to the server as they are.
-  xcb_put_image(host_.Connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, window_,
-                host_.GraphicsContext(window_), static_cast<std::uint16_t>(width_),
-                static_cast<std::uint16_t>(height_), 0, 0, 0, 32, bytes, pixels);
+  const xcb_void_cookie_t put =
+      xcb_put_image(host_.Connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, window_,
+                    host_.GraphicsContext(window_), static_cast<std::uint16_t>(width_),
+                    static_cast<std::uint16_t>(height_), 0, 0, 0, 32, bytes, pixels);
+  if (exposedOnce_) painted_.Painted(put.sequence);
 }
 
 void X11LadybugWindow::ShowAndRaise() {
@@ -217,6 +198,7 @@ void X11LadybugWindow::ShowAndRaise() {
 
 void X11LadybugWindow::Hide() {
   hidden_ = true;
+  painted_.Forget();
   hide();
 }
 
@@ -233,8 +215,17 @@ void X11LadybugWindow::SetTopmost(bool onTop) {
   }
 }
 
+bool X11LadybugWindow::nativeEvent(const QByteArray& /*eventType*/, void* message,
+                                   qintptr* /*result*/) {
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  // Taken here, Qt neither gathers the exposure nor hands it on.
+  return (event->response_type & 0x7f) == XCB_EXPOSE && painted_.Covers(event->full_sequence);
+}
+
 void X11LadybugWindow::exposeEvent(QExposeEvent* /*event*/) {
   if (!isExposed()) return;
+  // Until Qt has seen the window exposed it must see every exposure.
+  exposedOnce_ = true;
   if (!structureEventsStopped_) StopStructureEvents();
   Repaint();
 }

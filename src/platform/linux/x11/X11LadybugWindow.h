@@ -16,6 +16,7 @@
 
 #include "display/AlphaRegion.h"
 #include "platform.h"
+#include "x11/ExposureCoverage.h"
 
 namespace dotwander {
 
@@ -43,6 +44,7 @@ class X11LadybugWindow final : public QWindow, public LadybugWindow {
   void PointerMoved();
 
  protected:
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   void exposeEvent(QExposeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -86,6 +88,8 @@ class X11LadybugWindow final : public QWindow, public LadybugWindow {
   bool inputShapeStale_ = false;
   SentShape boundingShape_;
   bool boundingShaped_ = false;
+  bool exposedOnce_ = false;
+  ExposureCoverage painted_;
 };
 
 }  // namespace dotwander
