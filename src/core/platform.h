@@ -264,10 +264,7 @@ class Platform {
   // step. A system that knows one screen keeps this default: the primary
   // screen at 0,0 with the primary work area's size. A change is reported
   // through ProgramEvents::MonitorsChanged.
-  virtual Monitors DesktopMonitors() {
-    const PixelSize screen = PrimaryScreenSize();
-    return {Monitor{{0, 0, screen.width, screen.height}, WorkAreaSize(), 1.0, true}};
-  }
+  virtual Monitors DesktopMonitors() { return OneMonitor(PrimaryScreenSize(), WorkAreaSize()); }
   virtual ScreenPoint CursorPosition() = 0;
   // Every key that is down now or was pressed since the previous snapshot,
   // in the core's codes (KeyCode.h). Called once per look of the input

@@ -19,4 +19,9 @@ struct Monitor {
 
 using Monitors = std::vector<Monitor>;
 
+// The desktop of a system that knows one screen: the primary at 0,0.
+inline Monitors OneMonitor(PixelSize screen, PixelSize workArea) {
+  return {Monitor{{0, 0, screen.width, screen.height}, workArea, 1.0, true}};
+}
+
 }  // namespace dotwander

@@ -68,6 +68,8 @@ double Gap(const Box& a, const Box& b) {
 
 bool InsideField(const Monitors& monitors, LadybugPosition position) {
   const Box box = BoxOf(position);
+  // The common desktop, asked at every step, needs no cutting.
+  if (monitors.size() == 1) return Covers(WalkingArea(monitors.front()), box);
   const std::vector<double> xs = Cuts(box.left, box.right, monitors, true);
   const std::vector<double> ys = Cuts(box.top, box.bottom, monitors, false);
   for (std::size_t i = 0; i + 1 < xs.size(); ++i) {

@@ -45,18 +45,18 @@ void Ladybug::StartRun(int steps, int direction, int interval) {
 void Ladybug::Step() {
   // After a pause this ends the pause and goes back to the walking cadence.
   timer_->SetInterval(baseInterval_);
-  const Monitors monitors = host_.GetPlatform().DesktopMonitors();
-  // No monitor at all (all unplugged): the ladybug waits for one.
-  if (monitors.empty()) return;
   if (hoverPause_ > 0) {
     --hoverPause_;
     return;
   }
+  const Monitors monitors = host_.GetPlatform().DesktopMonitors();
+  // No monitor at all (all unplugged): the ladybug waits for one.
+  if (monitors.empty()) return;
   frameName_ = FrameNameOf(direction_, frameNo_, sizeSuffix_);
   if (++frameNo_ > kFramesPerCycle) frameNo_ = 1;
   // The window shows the position before this tick's step.
   MoveWindowTo({RoundToPixel(posX_), RoundToPixel(posY_)});
-  const std::size_t before = *MonitorOf(monitors, {posX_, posY_});
+  const LadybugPosition before{posX_, posY_};
   const StepVector& step = StepOf(direction_, !sizeSuffix_.empty());
   posX_ = AddExtended(posX_, step.dx);
   posY_ = AddExtended(posY_, step.dy);
@@ -70,7 +70,7 @@ void Ladybug::Step() {
     return;
   }
   // Back towards the monitor it walked on, where no other continues.
-  const LadybugPosition nudged = NudgedBack(monitors[before], {posX_, posY_});
+  const LadybugPosition nudged = NudgedBack(monitors[*MonitorOf(monitors, before)], {posX_, posY_});
   posX_ = nudged.x;
   posY_ = nudged.y;
   timer_->SetEnabled(false);

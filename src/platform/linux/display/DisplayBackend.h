@@ -27,10 +27,7 @@ class DisplayBackend {
   // Every monitor, with the primary's top-left corner at 0,0 as it was when
   // the backend started. A backend that knows one output keeps this
   // default.
-  virtual Monitors DesktopMonitors() {
-    const PixelSize screen = ScreenSize();
-    return {Monitor{{0, 0, screen.width, screen.height}, WorkAreaSize(), 1.0, true}};
-  }
+  virtual Monitors DesktopMonitors() { return OneMonitor(ScreenSize(), WorkAreaSize()); }
   // Relative to the screen's top-left corner.
   virtual ScreenPoint CursorPosition() = 0;
   virtual KeySnapshot TakeKeySnapshot() = 0;
