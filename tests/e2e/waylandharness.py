@@ -70,9 +70,19 @@ OUTPUT = "HEADLESS-1"
 class Sway(Session):
     """A headless sway with a virtual keyboard and pointer on its seat."""
 
-    def __init__(self, xwayland=False, config="", outputs=1):
+    def __init__(self, xwayland=False, config="", outputs=1, positions=None):
+        """`positions`: each output's rectangle in sway's layout, (x, y) or
+        (x, y, width, height), HEADLESS-1 first; by default the outputs are
+        1280x1024 and stand in a row right of the first."""
         super().__init__()
         self._outputs = outputs
+        self.rects = [tuple(p) if len(p) == 4 else (p[0], p[1], WIDTH, HEIGHT)
+                      for p in positions or [(n * WIDTH, 0) for n in range(outputs)]]
+        left = min(x for x, _, _, _ in self.rects)
+        top = min(y for _, y, _, _ in self.rects)
+        # The layout's bounding box, which absolute pointer moves span.
+        self.layout = (left, top, max(x + w for x, _, w, _ in self.rects) - left,
+                       max(y + h for _, y, _, h in self.rects) - top)
         self.width, self.height = WIDTH, HEIGHT
         self._config = config
         self.background = BACKGROUND
@@ -94,9 +104,8 @@ class Sway(Session):
         cursor_path = _invisible_cursor_theme(self.workdir)
         config = os.path.join(self.runtime, "sway.conf")
         with open(config, "w", encoding="utf-8") as f:
-            # Further outputs stand in a row right of the first.
-            for n in range(self._outputs):
-                f.write(f"output HEADLESS-{n + 1} mode {WIDTH}x{HEIGHT} position {n * WIDTH} 0 "
+            for n, (x, y, width, height) in enumerate(self.rects):
+                f.write(f"output HEADLESS-{n + 1} mode {width}x{height} position {x} {y} "
                         f"bg #{BACKGROUND:06x} solid_color\n")
             f.write(f"xwayland {'force' if self._xwayland else 'disable'}\n"
                     "default_border none\n"
@@ -112,7 +121,7 @@ class Sway(Session):
             "WLR_BACKENDS": "headless",
             "WLR_RENDERER": "pixman",
             "WLR_LIBINPUT_NO_DEVICES": "1",
-            "WLR_HEADLESS_OUTPUTS": str(self._outputs),
+            "WLR_HEADLESS_OUTPUTS": str(len(self.rects)),
             "LC_ALL": "C.UTF-8",
         }
         # sway draws the pointer into the output's image, so screenshots
@@ -226,8 +235,8 @@ class Sway(Session):
 
     # --- input ----------------------------------------------------------------
     def _start_input(self):
-        self._input = LineTool([tool_path("wayland_input"), self.width, self.height], self.env,
-                               "ready")
+        self._input = LineTool([tool_path("wayland_input"), self.layout[2], self.layout[3]],
+                               self.env, "ready")
 
     def input(self, command):
         """One command of wayland_input, e.g. "key a", "move 6 0", "moveto 10 10"."""
@@ -237,7 +246,8 @@ class Sway(Session):
         self.input("key " + " ".join(combos))
 
     def pointer_to(self, x, y):
-        self.input(f"moveto {x} {y}")
+        """To a point of the layout (of HEADLESS-1 when it is the only one)."""
+        self.input(f"moveto {x - self.layout[0]} {y - self.layout[1]}")
 
     def pointer_by(self, dx, dy):
         self.input(f"move {dx} {dy}")
@@ -246,9 +256,11 @@ class Sway(Session):
         self.input(f"click {button} {times}")
 
     # --- looking ------------------------------------------------------------------
-    def screenshot(self):
-        """The output as a Screenshot (grim, no cursor)."""
-        data = self.run(["grim", "-t", "ppm", "-o", OUTPUT, "-"], binary=True).stdout
+    def screenshot(self, output=OUTPUT):
+        """The output as a Screenshot (grim, no cursor); with output=None the
+        whole layout, its top-left corner at self.layout's."""
+        where = ["-o", output] if output else []
+        data = self.run(["grim", "-t", "ppm", *where, "-"], binary=True).stdout
         return Screenshot.from_ppm(data)
 
     def recorder(self, colour=None):

@@ -86,10 +86,15 @@ void LinuxPlatform::StartDisplay(const DisplayArguments& arguments) {
   if (choice.system == DisplaySystem::Wayland) {
     const char* userPlugin = std::getenv("QT_QPA_PLATFORM");
     StartQt(QtPluginFor(DisplaySystem::Wayland, false, userPlugin ? userPlugin : ""));
-    backend_ = std::make_unique<WaylandBackend>(std::move(wayland), [this](const std::string& why) {
-      WriteToStandardError(executable_ + ": " + why + "\n");
-      ExitAtOnce(1);
-    });
+    backend_ = std::make_unique<WaylandBackend>(
+        std::move(wayland),
+        [this](const std::string& why) {
+          WriteToStandardError(executable_ + ": " + why + "\n");
+          ExitAtOnce(1);
+        },
+        [this] {
+          if (programEvents_) programEvents_->MonitorsChanged();
+        });
   } else {
     wayland.reset();
     const auto monitorConnection = X11Monitor::Connect(displayError_);

@@ -26,8 +26,8 @@ LayerSurface::LayerSurface(const WaylandGlobals& globals, const Setup& setup,
     wl_surface_set_input_region(surface_, nowhere);
     wl_region_destroy(nowhere);
   }
-  layerSurface_ = zwlr_layer_shell_v1_get_layer_surface(globals.layerShell, surface_,
-                                                        globals.output, setup.layer, setup.role);
+  layerSurface_ = zwlr_layer_shell_v1_get_layer_surface(globals.layerShell, surface_, setup.output,
+                                                        setup.layer, setup.role);
   zwlr_layer_surface_v1_add_listener(layerSurface_, &kListener, this);
   zwlr_layer_surface_v1_set_anchor(layerSurface_, setup.anchor);
   zwlr_layer_surface_v1_set_exclusive_zone(layerSurface_, setup.exclusiveZone);

@@ -1,4 +1,4 @@
-// A layer-shell surface on the ladybugs' output that shows nothing itself:
+// A layer-shell surface on one output that shows nothing itself:
 // the parent of ladybug subsurfaces, a probe whose configured size tells the
 // output's or the work area's size, or the input watch's surface. It maps
 // itself with a transparent pixel once configured (or a transparent buffer
@@ -19,6 +19,7 @@ class LayerSurface {
       ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
       ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
   struct Setup {
+    wl_output* output = nullptr;
     std::uint32_t layer = ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM;
     std::uint32_t anchor = 0;
     std::int32_t exclusiveZone = -1;

@@ -1,7 +1,10 @@
 #include "wayland/WaylandBackend.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "wayland/WaylandDebug.h"
@@ -14,15 +17,18 @@ namespace {
 constexpr std::uint32_t kCompositorVersion = 4;
 constexpr std::uint32_t kSeatVersion = 5;
 constexpr std::uint32_t kLayerShellVersion = 4;
+constexpr std::uint32_t kOutputVersion = 3;
+constexpr std::uint32_t kOutputManagerVersion = 2;
 
-// How long start-up waits for the compositor to configure the probes.
+// How long start-up waits for the compositor to report the outputs.
 constexpr int kConfigureTimeoutMs = 3000;
 
 }  // namespace
 
 WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
-                               std::function<void(const std::string&)> onFatal)
-    : connection_(std::move(connection)) {
+                               std::function<void(const std::string&)> onFatal,
+                               std::function<void()> monitorsChanged)
+    : connection_(std::move(connection)), monitorsChanged_(std::move(monitorsChanged)) {
   WaylandConnection& c = *connection_;
   c.ReportFailuresTo(std::move(onFatal));
   globals_.display = c.Display();
@@ -33,9 +39,11 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
   globals_.layerShell =
       static_cast<zwlr_layer_shell_v1*>(c.Bind(zwlr_layer_shell_v1_interface, kLayerShellVersion));
   globals_.seat = static_cast<wl_seat*>(c.Bind(wl_seat_interface, kSeatVersion));
-  globals_.output = static_cast<wl_output*>(c.Bind(wl_output_interface, 1));
+  globals_.outputManager = static_cast<zxdg_output_manager_v1*>(
+      c.Bind(zxdg_output_manager_v1_interface, kOutputManagerVersion));
+  const std::vector<WaylandConnection::Global> outputs = c.GlobalsOf(wl_output_interface.name);
   if (!globals_.compositor || !globals_.subcompositor || !globals_.shm || !globals_.layerShell ||
-      !globals_.output) {
+      outputs.empty()) {
     c.Fail("The Wayland compositor lacks wl_compositor, wl_subcompositor, wl_shm or an output");
   }
   globals_.transparentPixel = CreateTransparentPixel(globals_.shm);
@@ -61,34 +69,45 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
       static_cast<std::uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
   if (globals_.seat) input_ = std::make_unique<WaylandInput>(globals_.seat, std::move(callbacks));
   inputWatch_ = std::make_unique<InputWatchOverlay>(
-      c, input_.get(),
-      [this](const LayerSurface::Setup& setup) { return MakeLayerSurface(setup); });
+      c, input_.get(), [this] { return WatchedOutputs(); },
+      [this](const LayerSurface::Setup& setup) { return MakeWatchSurface(setup); });
 
-  // Anchored to every edge, a layer surface is configured with the whole
-  // output when it ignores the panels (exclusive zone -1) and with what
-  // they leave when it avoids them (0). Both stay mapped, transparent and
-  // out of the pointer's way on the background layer, so that they are
-  // configured anew when panels come or go.
-  LayerSurface::Setup probe;
-  probe.layer = ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND;
-  probe.anchor = LayerSurface::kAllEdges;
-  probe.exclusiveZone = -1;
-  probe.role = "dotwander-output";
-  screenProbe_ = MakeLayerSurface(probe);
-  probe.exclusiveZone = 0;
-  probe.role = "dotwander-work-area";
-  workAreaProbe_ = MakeLayerSurface(probe);
-  if (!c.RoundTripUntil(
-          [this] { return screenProbe_->Configured() && workAreaProbe_->Configured(); },
-          kConfigureTimeoutMs)) {
+  // Without xdg-output the outputs' places are unknown: the first one
+  // announced is the desktop.
+  for (const auto& output : outputs) {
+    if (globals_.outputManager || outputs_.empty()) AddOutput(output);
+  }
+  c.WatchGlobals(
+      [this](const WaylandConnection::Global& global) {
+        if (global.interface == wl_output_interface.name &&
+            (globals_.outputManager || outputs_.empty())) {
+          AddOutput(global);
+        }
+      },
+      [this](std::uint32_t name) { OutputRemoved(name); });
+  const auto settled = [this] {
+    return std::all_of(outputs_.begin(), outputs_.end(),
+                       [](const auto& output) { return output->Ready() || output->Lost(); });
+  };
+  c.RoundTripUntil(settled, kConfigureTimeoutMs);
+  std::vector<OutputPlace> places;
+  for (const WaylandOutput* output : UsableOutputs()) places.push_back(output->Place());
+  if (places.empty()) {
     c.Fail("The Wayland compositor did not configure the ladybugs' surfaces in time");
   }
+  desktopOrigin_ = places[*PrimaryOutput(places)].layoutPosition;
+  monitors_ = MonitorsOf(places, desktopOrigin_);
   if (WaylandDebugging()) {
-    std::fprintf(stderr, "dotwander: wayland output %dx%d, work area %dx%d\n", ScreenSize().width,
-                 ScreenSize().height, WorkAreaSize().width, WorkAreaSize().height);
+    for (const Monitor& monitor : monitors_) {
+      std::fprintf(stderr, "dotwander: wayland output %dx%d at %d,%d, work area %dx%d%s\n",
+                   monitor.area.width, monitor.area.height, monitor.area.x, monitor.area.y,
+                   monitor.workArea.width, monitor.workArea.height,
+                   monitor.primary ? ", primary" : "");
+    }
   }
 
   c.WatchFromEventLoop([this] {
+    SettleOutputs();
     inputWatch_->Reshape();
     CommitChangedParents();
   });
@@ -97,20 +116,83 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
 WaylandBackend::~WaylandBackend() {
   connection_->StopWatching();
   inputWatch_.reset();
-  for (auto& parent : parents_) parent.reset();
-  screenProbe_.reset();
-  workAreaProbe_.reset();
+  outputs_.clear();
   inputRegions_.reset();
   input_.reset();
   if (globals_.transparentPixel) wl_buffer_destroy(globals_.transparentPixel);
   wl_display_flush(globals_.display);
 }
 
-std::unique_ptr<LayerSurface> WaylandBackend::MakeLayerSurface(const LayerSurface::Setup& setup) {
-  return std::make_unique<LayerSurface>(globals_, setup, [this, role = setup.role] {
-    connection_->Fail(std::string("The Wayland compositor closed the program's surface \"") + role +
-                      "\" (was its output removed?)");
-  });
+void WaylandBackend::AddOutput(const WaylandConnection::Global& global) {
+  auto* output =
+      static_cast<wl_output*>(connection_->BindGlobal(global, wl_output_interface, kOutputVersion));
+  if (!output) return;
+  outputs_.push_back(
+      std::make_unique<WaylandOutput>(globals_, output, global.name, outputsAnnounced_++));
+}
+
+void WaylandBackend::OutputRemoved(std::uint32_t globalName) {
+  for (const auto& output : outputs_) {
+    if (output->GlobalName() == globalName) output->MarkLost();
+  }
+}
+
+std::vector<WaylandOutput*> WaylandBackend::UsableOutputs() const {
+  std::vector<WaylandOutput*> usable;
+  for (const auto& output : outputs_) {
+    if (output->Ready()) usable.push_back(output.get());
+  }
+  return usable;
+}
+
+void WaylandBackend::SettleOutputs() {
+  std::vector<std::unique_ptr<WaylandOutput>> going;
+  for (auto& output : outputs_) {
+    if (output->Lost()) going.push_back(std::move(output));
+  }
+  std::erase(outputs_, nullptr);
+  std::vector<OutputPlace> places;
+  for (const WaylandOutput* output : UsableOutputs()) places.push_back(output->Place());
+  // With no output left the desktop stays as it was, its ladybugs unseen,
+  // until an output comes back.
+  Monitors monitors = places.empty() ? monitors_ : MonitorsOf(places, desktopOrigin_);
+  if (going.empty() && monitors == monitors_) return;
+  if (WaylandDebugging()) {
+    std::fprintf(stderr, "dotwander: wayland outputs changed: %zu usable, %zu gone\n",
+                 places.size(), going.size());
+  }
+  const bool monitorsChanged = monitors != monitors_;
+  monitors_ = std::move(monitors);
+  // Every ladybug leaves the outputs that go before their surfaces do.
+  for (WaylandLadybugWindow* window : allWindows_) window->OutputsChanged();
+  inputWatch_->OutputsChanged();
+  for (const auto& output : going) {
+    std::erase_if(changedParents_, [&](wl_surface* parent) { return output->IsParent(parent); });
+  }
+  going.clear();
+  if (monitorsChanged && monitorsChanged_) {
+    QTimer::singleShot(0, QCoreApplication::instance(), monitorsChanged_);
+  }
+}
+
+std::vector<InputWatchOverlay::Output> WaylandBackend::WatchedOutputs() const {
+  std::vector<InputWatchOverlay::Output> watched;
+  std::vector<OutputPlace> places;
+  const std::vector<WaylandOutput*> usable = UsableOutputs();
+  for (const WaylandOutput* output : usable) places.push_back(output->Place());
+  const std::optional<std::size_t> primary = PrimaryOutput(places);
+  for (std::size_t i = 0; i < usable.size(); ++i) {
+    watched.push_back({usable[i]->Output(), DesktopOriginOf(places[i], desktopOrigin_),
+                       places[i].size, primary == i});
+  }
+  return watched;
+}
+
+std::unique_ptr<LayerSurface> WaylandBackend::MakeWatchSurface(const LayerSurface::Setup& setup) {
+  for (const auto& output : outputs_) {
+    if (output->Output() == setup.output) return output->MakeLayerSurface(setup);
+  }
+  return std::make_unique<LayerSurface>(globals_, setup, nullptr);
 }
 
 void WaylandBackend::CommitChangedParents() {
@@ -118,33 +200,33 @@ void WaylandBackend::CommitChangedParents() {
   changedParents_.clear();
 }
 
-wl_surface* WaylandBackend::ParentSurface(bool topmost) {
-  std::unique_ptr<LayerSurface>& parent = parents_[topmost ? 1 : 0];
-  if (!parent) {
-    // A one-pixel surface in the output's top-left corner, ignoring panels:
-    // the ladybugs' subsurface positions are output coordinates. Small, so
-    // that the compositor has no large surface to paint.
-    LayerSurface::Setup setup;
-    setup.layer = topmost ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM;
-    setup.anchor = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT;
-    setup.exclusiveZone = -1;
-    setup.size = {1, 1};
-    setup.role = topmost ? "dotwander-ladybugs-overlay" : "dotwander-ladybugs-bottom";
-    parent = MakeLayerSurface(setup);
+std::vector<LadybugSurfaceParent::ParentOnOutput> WaylandBackend::ParentsShowing(ScreenRect box,
+                                                                                 bool topmost) {
+  std::vector<ParentOnOutput> parents;
+  const std::vector<WaylandOutput*> usable = UsableOutputs();
+  std::vector<OutputPlace> places;
+  for (const WaylandOutput* output : usable) places.push_back(output->Place());
+  for (const std::size_t i : OutputsShowing(places, desktopOrigin_, box)) {
+    parents.push_back({usable[i]->Parent(topmost), DesktopOriginOf(places[i], desktopOrigin_)});
   }
-  return parent->Surface();
+  return parents;
 }
 
-void WaylandBackend::Add(WaylandLadybugWindow& window) { windows_[window.Surface()] = &window; }
+void WaylandBackend::AddSurface(wl_surface* surface, WaylandLadybugWindow& window) {
+  windows_[surface] = &window;
+}
 
-void WaylandBackend::Remove(WaylandLadybugWindow& window) { windows_.erase(window.Surface()); }
+void WaylandBackend::RemoveSurface(wl_surface* surface) {
+  windows_.erase(surface);
+  if (input_) input_->Forget(surface);
+}
 
 WaylandLadybugWindow* WaylandBackend::LadybugAt(wl_surface* surface) const {
   if (WaylandLadybugWindow* window = WindowOf(surface)) return window;
   // The watch's surface covers the ladybugs: the pointer over one of them
   // still reaches it, as it would without the watch.
-  if (!inputWatch_->WatchSurfaceOf(surface) || !input_->Pointer()) return nullptr;
-  for (const auto& [ladybugSurface, ladybug] : windows_) {
+  if (!inputWatch_->IsWatchSurface(surface) || !input_->Pointer()) return nullptr;
+  for (WaylandLadybugWindow* ladybug : allWindows_) {
     if (ladybug->Shows(*input_->Pointer())) return ladybug;
   }
   return nullptr;
@@ -156,7 +238,7 @@ WaylandLadybugWindow* WaylandBackend::WindowOf(wl_surface* surface) const {
 }
 
 std::optional<ScreenPoint> WaylandBackend::OriginOf(wl_surface* surface) const {
-  if (const LayerSurface* watch = inputWatch_->WatchSurfaceOf(surface)) return watch->Origin();
+  if (const auto watch = inputWatch_->OriginOf(surface)) return watch;
   if (const WaylandLadybugWindow* window = WindowOf(surface)) return window->Position();
   return std::nullopt;
 }
@@ -166,10 +248,24 @@ std::unique_ptr<LadybugWindow> WaylandBackend::CreateLadybugWindow(const std::st
   return std::make_unique<WaylandLadybugWindow>(*this, events);
 }
 
+PixelSize WaylandBackend::ScreenSize() {
+  for (const Monitor& monitor : monitors_) {
+    if (monitor.primary) return {monitor.area.width, monitor.area.height};
+  }
+  return {};
+}
+
+PixelSize WaylandBackend::WorkAreaSize() {
+  for (const Monitor& monitor : monitors_) {
+    if (monitor.primary) return monitor.workArea;
+  }
+  return {};
+}
+
 ScreenPoint WaylandBackend::CursorPosition() {
   const std::optional<ScreenPoint> reported = input_ ? input_->Pointer() : std::nullopt;
   if (!reported) {
-    // Nothing reported yet: the output's centre, until a report comes.
+    // Nothing reported yet: the primary's centre, until a report comes.
     if (!answeredWithoutPointer_) {
       const PixelSize screen = ScreenSize();
       answeredWithoutPointer_ = ScreenPoint{screen.width / 2, screen.height / 2};
@@ -191,7 +287,7 @@ void WaylandBackend::WatchInput(bool on) {
   } else {
     inputWatch_->Remove();
   }
-  for (auto& [surface, window] : windows_) window->InputWatchChanged();
+  for (WaylandLadybugWindow* window : allWindows_) window->InputWatchChanged();
   CommitChangedParents();
   if (!on) {
     connection_->Send();
@@ -199,7 +295,7 @@ void WaylandBackend::WatchInput(bool on) {
   }
   // Run mode's start position is the one the compositor reports when the
   // overlay appears under the pointer.
-  inputWatch_->FindStart(ScreenSize());
+  inputWatch_->FindStart();
 }
 
 }  // namespace dotwander

@@ -42,12 +42,30 @@ WaylandConnection::~WaylandConnection() {
 
 void WaylandConnection::OnGlobal(void* data, wl_registry* /*registry*/, std::uint32_t name,
                                  const char* interface, std::uint32_t version) {
-  static_cast<WaylandConnection*>(data)->globals_.push_back({name, interface, version});
+  auto& self = *static_cast<WaylandConnection*>(data);
+  self.globals_.push_back({name, interface, version});
+  if (self.onGlobalAdded_) self.onGlobalAdded_(self.globals_.back());
 }
 
 void WaylandConnection::OnGlobalRemove(void* data, wl_registry* /*registry*/, std::uint32_t name) {
-  auto& globals = static_cast<WaylandConnection*>(data)->globals_;
-  std::erase_if(globals, [name](const Global& global) { return global.name == name; });
+  auto& self = *static_cast<WaylandConnection*>(data);
+  std::erase_if(self.globals_, [name](const Global& global) { return global.name == name; });
+  if (self.onGlobalRemoved_) self.onGlobalRemoved_(name);
+}
+
+std::vector<WaylandConnection::Global> WaylandConnection::GlobalsOf(
+    const std::string& interface) const {
+  std::vector<Global> found;
+  for (const Global& global : globals_) {
+    if (global.interface == interface) found.push_back(global);
+  }
+  return found;
+}
+
+void* WaylandConnection::BindGlobal(const Global& global, const wl_interface& interface,
+                                    std::uint32_t highestKnown) const {
+  return wl_registry_bind(registry_, global.name, &interface,
+                          std::min(global.version, highestKnown));
 }
 
 std::uint32_t WaylandConnection::OfferedVersion(const std::string& interface) const {

@@ -37,6 +37,25 @@ class WaylandConnection {
   // Binds the first global of the interface at the highest version both
   // sides know, or returns null when it is not offered.
   void* Bind(const wl_interface& interface, std::uint32_t highestKnown) const;
+  // Every global of the interface the compositor offers now: its name (the
+  // registry's number) and version.
+  struct Global {
+    std::uint32_t name;
+    std::string interface;
+    std::uint32_t version;
+  };
+  std::vector<Global> GlobalsOf(const std::string& interface) const;
+  // Binds the global with this registry name.
+  void* BindGlobal(const Global& global, const wl_interface& interface,
+                   std::uint32_t highestKnown) const;
+  // `onAdded` and `onRemoved` hear of globals the compositor announces or
+  // withdraws from now on (outputs plugged in or unplugged), from inside
+  // the dispatch.
+  void WatchGlobals(std::function<void(const Global&)> onAdded,
+                    std::function<void(std::uint32_t name)> onRemoved) {
+    onGlobalAdded_ = std::move(onAdded);
+    onGlobalRemoved_ = std::move(onRemoved);
+  }
   // What ended the connection, if it has ended: the compositor's protocol
   // error or the system's reason.
   std::optional<std::string> Failure() const;
@@ -64,11 +83,6 @@ class WaylandConnection {
   void FlushBeforeExit();
 
  private:
-  struct Global {
-    std::uint32_t name;
-    std::string interface;
-    std::uint32_t version;
-  };
   explicit WaylandConnection(wl_display* display) : display_(display) {}
   static void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                        std::uint32_t version);
@@ -80,6 +94,8 @@ class WaylandConnection {
   wl_registry* registry_ = nullptr;
   std::vector<Global> globals_;
   std::function<void(const std::string&)> onFatal_;
+  std::function<void(const Global&)> onGlobalAdded_;
+  std::function<void(std::uint32_t)> onGlobalRemoved_;
   bool failed_ = false;
   std::function<void()> beforeWait_;
   std::unique_ptr<QSocketNotifier> readNotifier_;

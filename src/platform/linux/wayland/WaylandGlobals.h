@@ -6,6 +6,7 @@
 #include <wayland-client.h>
 
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace dotwander {
 
@@ -16,8 +17,9 @@ struct WaylandGlobals {
   wl_shm* shm = nullptr;
   zwlr_layer_shell_v1* layerShell = nullptr;
   wl_seat* seat = nullptr;  // optional: no input without it
-  // The output the ladybugs live on: the first one the compositor announced.
-  wl_output* output = nullptr;
+  // optional: without it the outputs' places are unknown, and only the
+  // first output announced is used
+  zxdg_output_manager_v1* outputManager = nullptr;
   wl_buffer* transparentPixel = nullptr;
 };
 

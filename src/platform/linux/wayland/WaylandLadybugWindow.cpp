@@ -2,8 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
-
-#include "wayland/LadybugSurfaceParent.h"
+#include <algorithm>
 
 namespace dotwander {
 namespace {
@@ -15,48 +14,92 @@ constexpr std::uint8_t kInputAlphaThreshold = 1;
 
 WaylandLadybugWindow::WaylandLadybugWindow(LadybugSurfaceParent& owner, LadybugWindowEvents& events)
     : owner_(owner), events_(events), buffers_(owner.Globals().shm) {
-  surface_ = wl_compositor_create_surface(owner.Globals().compositor);
-  // Nothing is drawn yet, so nothing may take the pointer either.
-  wl_surface_set_input_region(surface_, owner_.InputRegions().Empty());
-  owner_.Add(*this);
+  owner_.AddWindow(*this);
 }
 
 WaylandLadybugWindow::~WaylandLadybugWindow() {
   *alive_ = false;
-  owner_.Remove(*this);
-  if (subsurface_) {
-    wl_subsurface_destroy(subsurface_);
-    owner_.ParentChanged(parent_);
-  }
-  wl_surface_destroy(surface_);
+  RemovePieces();
+  owner_.RemoveWindow(*this);
 }
 
-void WaylandLadybugWindow::Subsurface() {
-  wl_surface* parent = owner_.ParentSurface(topmost_);
-  if (subsurface_ && parent == parent_) return;
-  if (subsurface_) {
-    wl_subsurface_destroy(subsurface_);
-    owner_.ParentChanged(parent_);
+void WaylandLadybugWindow::PlacePieces() {
+  if (!shown_ || hidden_) {
+    RemovePieces();
+    return;
   }
+  // Before the first frame the size is unknown: the top-left corner tells
+  // the output.
+  const ScreenRect box{position_.x, position_.y, std::max(size_.width, 1),
+                       std::max(size_.height, 1)};
+  const std::vector<LadybugSurfaceParent::ParentOnOutput> wanted =
+      owner_.ParentsShowing(box, topmost_);
+  for (auto piece = pieces_.begin(); piece != pieces_.end();) {
+    const bool stays = std::any_of(wanted.begin(), wanted.end(), [&](const auto& where) {
+      return where.parent == piece->parent;
+    });
+    if (stays) {
+      ++piece;
+    } else {
+      RemovePiece(*piece);
+      piece = pieces_.erase(piece);
+    }
+  }
+  for (const auto& where : wanted) {
+    const auto found = std::find_if(pieces_.begin(), pieces_.end(), [&](const Piece& piece) {
+      return piece.parent == where.parent;
+    });
+    if (found == pieces_.end()) {
+      AddPiece(where);
+    } else {
+      found->outputOrigin = where.outputOrigin;
+      PositionPiece(*found);
+    }
+  }
+}
+
+void WaylandLadybugWindow::AddPiece(const LadybugSurfaceParent::ParentOnOutput& where) {
+  const WaylandGlobals& globals = owner_.Globals();
+  Piece piece{where.parent, where.outputOrigin, wl_compositor_create_surface(globals.compositor),
+              nullptr};
+  wl_surface_set_input_region(piece.surface, InputRegion());
+  owner_.AddSurface(piece.surface, *this);
   // Synchronised (the default): the ladybug's frame and the parent's
   // commit that places it take effect together.
-  subsurface_ = wl_subcompositor_get_subsurface(owner_.Globals().subcompositor, surface_, parent);
-  parent_ = parent;
-  wl_subsurface_set_position(subsurface_, position_.x, position_.y);
+  piece.subsurface =
+      wl_subcompositor_get_subsurface(globals.subcompositor, piece.surface, piece.parent);
   // A subsurface made anew is mapped by a buffer committed to it.
   if (wl_buffer* latest = buffers_.Latest()) {
-    wl_surface_attach(surface_, latest, 0, 0);
-    wl_surface_damage(surface_, 0, 0, size_.width, size_.height);
+    wl_surface_attach(piece.surface, latest, 0, 0);
+    wl_surface_damage(piece.surface, 0, 0, size_.width, size_.height);
   }
-  wl_surface_commit(surface_);
-  owner_.ParentChanged(parent_);
+  wl_surface_commit(piece.surface);
+  pieces_.push_back(piece);
+  PositionPiece(piece);
+}
+
+void WaylandLadybugWindow::PositionPiece(const Piece& piece) {
+  wl_subsurface_set_position(piece.subsurface, position_.x - piece.outputOrigin.x,
+                             position_.y - piece.outputOrigin.y);
+  owner_.ParentChanged(piece.parent);
+}
+
+void WaylandLadybugWindow::RemovePiece(Piece& piece) {
+  // A subsurface's destruction unmaps it at once.
+  wl_subsurface_destroy(piece.subsurface);
+  owner_.RemoveSurface(piece.surface);
+  wl_surface_destroy(piece.surface);
+  owner_.ParentChanged(piece.parent);
+}
+
+void WaylandLadybugWindow::RemovePieces() {
+  for (Piece& piece : pieces_) RemovePiece(piece);
+  pieces_.clear();
 }
 
 void WaylandLadybugWindow::MoveTo(ScreenPoint topLeft) {
   position_ = topLeft;
-  if (!subsurface_) return;
-  wl_subsurface_set_position(subsurface_, topLeft.x, topLeft.y);
-  owner_.ParentChanged(parent_);
+  PlacePieces();
 }
 
 PresentOutcome WaylandLadybugWindow::Present(const FrameImageView& image) {
@@ -64,22 +107,36 @@ PresentOutcome WaylandLadybugWindow::Present(const FrameImageView& image) {
   if (hidden_) return {};
   wl_buffer* buffer = buffers_.Fill(image);
   if (!buffer) return {std::nullopt, false};
-  size_ = {image.width, image.height};
-  wl_surface_attach(surface_, buffer, 0, 0);
-  wl_surface_damage(surface_, 0, 0, image.width, image.height);
+  const PixelSize size{image.width, image.height};
+  const bool resized = size != size_;
+  size_ = size;
+  if (resized) PlacePieces();
   // While the input watch lasts the outline is only asked for when the
   // pointer is over the watch: built then, not on every frame.
   maskCurrent_ = false;
   if (!owner_.InputWatched()) CurrentMask();
   SendInputRegion(false);
-  wl_surface_commit(surface_);
-  if (subsurface_) owner_.ParentChanged(parent_);
+  for (const Piece& piece : pieces_) {
+    wl_surface_attach(piece.surface, buffer, 0, 0);
+    wl_surface_damage(piece.surface, 0, 0, image.width, image.height);
+    wl_surface_commit(piece.surface);
+    owner_.ParentChanged(piece.parent);
+  }
   return {};
+}
+
+wl_region* WaylandLadybugWindow::InputRegion() {
+  if (owner_.InputWatched() || !maskSent_) return owner_.InputRegions().Empty();
+  return owner_.InputRegions().RegionOf(sentMask_);
 }
 
 void WaylandLadybugWindow::SendInputRegion(bool force) {
   if (owner_.InputWatched()) {
-    if (force || maskSent_) wl_surface_set_input_region(surface_, owner_.InputRegions().Empty());
+    if (force || maskSent_) {
+      for (const Piece& piece : pieces_) {
+        wl_surface_set_input_region(piece.surface, owner_.InputRegions().Empty());
+      }
+    }
     maskSent_ = false;
     return;
   }
@@ -87,9 +144,11 @@ void WaylandLadybugWindow::SendInputRegion(bool force) {
   // the outlines seen so far are kept on the compositor's side.
   const AlphaMask& mask = CurrentMask();
   if (!force && maskSent_ && mask == sentMask_) return;
-  wl_surface_set_input_region(surface_, owner_.InputRegions().RegionOf(mask));
   sentMask_ = mask;
   maskSent_ = true;
+  for (const Piece& piece : pieces_) {
+    wl_surface_set_input_region(piece.surface, owner_.InputRegions().RegionOf(mask));
+  }
 }
 
 const AlphaMask& WaylandLadybugWindow::CurrentMask() {
@@ -106,40 +165,43 @@ const AlphaMask& WaylandLadybugWindow::CurrentMask() {
 }
 
 bool WaylandLadybugWindow::Shows(ScreenPoint point) {
-  return subsurface_ && CurrentMask().Contains(point.x - position_.x, point.y - position_.y);
+  return !pieces_.empty() && CurrentMask().Contains(point.x - position_.x, point.y - position_.y);
 }
 
 void WaylandLadybugWindow::InputWatchChanged() {
   if (hidden_) return;
   SendInputRegion(true);
-  wl_surface_commit(surface_);
-  if (subsurface_) owner_.ParentChanged(parent_);
+  for (const Piece& piece : pieces_) {
+    wl_surface_commit(piece.surface);
+    owner_.ParentChanged(piece.parent);
+  }
 }
 
 void WaylandLadybugWindow::ShowAndRaise() {
   if (hidden_) return;  // a ladybug closed by a double-click stays closed
-  Subsurface();
   if (!shown_) {
     shown_ = true;
+    PlacePieces();
     return;
   }
-  wl_subsurface_place_above(subsurface_, parent_);
-  owner_.ParentChanged(parent_);
+  for (const Piece& piece : pieces_) {
+    wl_subsurface_place_above(piece.subsurface, piece.parent);
+    owner_.ParentChanged(piece.parent);
+  }
 }
 
 void WaylandLadybugWindow::Hide() {
   if (hidden_) return;
   hidden_ = true;
-  if (!subsurface_) return;
-  // A subsurface's destruction unmaps it at once.
-  wl_subsurface_destroy(subsurface_);
-  subsurface_ = nullptr;
-  owner_.ParentChanged(parent_);
+  RemovePieces();
 }
 
 void WaylandLadybugWindow::SetTopmost(bool onTop) {
+  if (onTop == topmost_) return;
   topmost_ = onTop;
-  if (subsurface_) Subsurface();
+  // The pieces move to the other layer's parents.
+  RemovePieces();
+  PlacePieces();
 }
 
 void WaylandLadybugWindow::PointerMovedOver() {

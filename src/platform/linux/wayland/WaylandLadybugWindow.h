@@ -1,10 +1,13 @@
-// One ladybug on Wayland: a wl_surface that is a synchronised subsurface of
-// the ladybugs' layer surface (the overlay layer when always on top, the
-// bottom layer otherwise). Moves are subsurface positions; frames go into
-// shared-memory buffers the compositor has released; everything takes
-// effect when the owner commits the parent, once per wake-up of the
-// message loop. Pointer input is taken over the frame's non-transparent
-// pixels only. A layer surface has no task-bar entry, by construction.
+// One ladybug on Wayland: on each output that shows part of it, a wl_surface
+// that is a synchronised subsurface of that output's ladybug layer surface
+// (the overlay layer when always on top, the bottom layer otherwise), so
+// that a ladybug crossing from one output to the next is seen whole on
+// both. Moves are subsurface positions; frames go into shared-memory
+// buffers the compositor has released, one buffer shown by every piece;
+// everything takes effect when the owner commits the parents, once per
+// wake-up of the message loop. Pointer input is taken over the frame's
+// non-transparent pixels only. A layer surface has no task-bar entry, by
+// construction.
 #pragma once
 
 #include <wayland-client.h>
@@ -14,11 +17,10 @@
 
 #include "display/AlphaRegion.h"
 #include "platform.h"
+#include "wayland/LadybugSurfaceParent.h"
 #include "wayland/ShmBufferPool.h"
 
 namespace dotwander {
-
-class LadybugSurfaceParent;
 
 class WaylandLadybugWindow final : public LadybugWindow {
  public:
@@ -31,7 +33,6 @@ class WaylandLadybugWindow final : public LadybugWindow {
   void Hide() override;
   void SetTopmost(bool onTop) override;
 
-  wl_surface* Surface() const { return surface_; }
   ScreenPoint Position() const { return position_; }
   // Pointer events, handed to the ladybug from the message loop (not from
   // inside the Wayland dispatch, where a box's nested loop must not run).
@@ -42,9 +43,26 @@ class WaylandLadybugWindow final : public LadybugWindow {
   // The input watch began or ended: while it lasts the ladybug takes no
   // pointer input, so that the watch's surface hears every move.
   void InputWatchChanged();
+  // The outputs changed: the ladybug's pieces follow, and none is left on
+  // an output that goes.
+  void OutputsChanged() { PlacePieces(); }
 
  private:
-  void Subsurface();
+  // The ladybug as one output shows it.
+  struct Piece {
+    wl_surface* parent = nullptr;
+    ScreenPoint outputOrigin;
+    wl_surface* surface = nullptr;
+    wl_subsurface* subsurface = nullptr;
+  };
+  // Makes the pieces match the outputs that show the ladybug now.
+  void PlacePieces();
+  void AddPiece(const LadybugSurfaceParent::ParentOnOutput& where);
+  void RemovePiece(Piece& piece);
+  void RemovePieces();
+  void PositionPiece(const Piece& piece);
+  // The input region the pieces take now.
+  wl_region* InputRegion();
   void SendInputRegion(bool force);
   // The outline of the frame shown last.
   const AlphaMask& CurrentMask();
@@ -52,9 +70,7 @@ class WaylandLadybugWindow final : public LadybugWindow {
   LadybugSurfaceParent& owner_;
   LadybugWindowEvents& events_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  wl_surface* surface_ = nullptr;
-  wl_subsurface* subsurface_ = nullptr;
-  wl_surface* parent_ = nullptr;  // the parent of subsurface_
+  std::vector<Piece> pieces_;
   ShmBufferPool buffers_;
   ScreenPoint position_;
   PixelSize size_;

@@ -1,0 +1,98 @@
+"""Several outputs on a Wayland compositor (headless sway): run mode deals
+the ladybugs over every output, primary first, each at its output's centre;
+a ladybug across the edge between two outputs is seen whole on both; and
+run mode's input watch sees the pointer on every output, where the 5-pixel
+rule holds as on one."""
+
+import unittest
+
+from sessionharness import program_path, wait_until
+from waylandharness import (Sway, SwayTestCase, ladybug_finder, require_wayland_platform)
+
+# The primary at the layout's origin; a narrow output right of it, so that
+# a ladybug starting at its centre reaches into the next; one more right of
+# that and one left of the origin.
+PRIMARY = (0, 0, 1280, 1024)
+NARROW = (1280, 0, 64, 1024)
+RIGHT = (1344, 0, 1280, 1024)
+LEFT = (-1280, 0, 1280, 1024)
+OUTPUTS = [PRIMARY, NARROW, RIGHT, LEFT]
+
+
+def centre(rect):
+    x, y, width, height = rect
+    return x + width // 2, y + height // 2
+
+
+class SeveralOutputs(SwayTestCase):
+    fresh_settings = True
+
+    @classmethod
+    def setUpClass(cls):
+        require_wayland_platform()
+        cls.sway = Sway(positions=OUTPUTS).open()
+        cls.addClassCleanup(cls.sway.close)
+
+    def start_run_mode(self, flies, pointer):
+        self.sway.write_settings(f"Flies={flies}\n")
+        self.sway.pointer_to(*pointer)
+        program = self.sway.start(program_path(), "/s")
+        self.addCleanup(program.kill)
+        return program
+
+    def ladybugs_on_layout(self):
+        """The ladybugs on a shot of the whole layout, at layout coordinates,
+        and anything else that differs from the background."""
+        ladybugs, strangers = ladybug_finder().find(self.sway.screenshot(output=None))
+        left, top = self.sway.layout[:2]
+        return [(x + left, y + top, frame) for x, y, frame in ladybugs], strangers
+
+    def test_run_mode_starts_one_ladybug_at_the_centre_of_every_output(self):
+        program = self.start_run_mode(len(OUTPUTS), (100, 100))
+        # Each stays at its start for its first pause (1 ms to 6 s); one
+        # that walked off before a shot showed it there gets another try.
+        wanted = sorted(centre(rect) for rect in OUTPUTS)
+
+        def all_at_their_starts():
+            ladybugs, strangers = self.ladybugs_on_layout()
+            at = sorted((x, y) for x, y, _ in ladybugs)
+            return (ladybugs, strangers) if at == wanted else None
+
+        for _ in range(3):
+            try:
+                ladybugs, strangers = wait_until(all_at_their_starts, timeout=8,
+                                                 what="a ladybug at every output's centre")
+                break
+            except Exception:  # pylint: disable=broad-except
+                program.kill()
+                program = self.start_run_mode(len(OUTPUTS), (100, 100))
+        else:
+            self.fail(f"never saw a ladybug at each of {wanted}: {self.ladybugs_on_layout()}")
+        # The one on the narrow output reaches into the next, and is whole
+        # there: the finder matched every one of its pixels.
+        self.assertEqual(strangers, [])
+        narrow_x = centre(NARROW)[0]
+        straddling = [frame for x, _, frame in ladybugs if x == narrow_x]
+        self.assertGreater(narrow_x + straddling[0].width, RIGHT[0])
+        # Each output's own shot shows its share.
+        for name, rect in (("HEADLESS-1", PRIMARY), ("HEADLESS-4", LEFT)):
+            found, _ = ladybug_finder().find(self.sway.screenshot(name))
+            self.assertEqual(len(found), 1, name)
+        self.sway.keys("a")
+        self.assertEqual(program.wait_exit(timeout=5), 0, program.stderr())
+
+    def test_the_pointer_ends_run_mode_on_every_output_by_six_pixels_not_five(self):
+        for name, rect in (("primary", PRIMARY), ("right", RIGHT), ("left of the origin", LEFT)):
+            with self.subTest(output=name):
+                start = (rect[0] + 100, rect[1] + 100)
+                program = self.start_run_mode(1, start)
+                wait_until(lambda: not self.sway.screenshot().is_plain(self.sway.background),
+                           what="the ladybug to show")
+                self.sway.pointer_by(5, 0)
+                self.assertTrue(program.stays_running(1.0), "a move of 5 pixels ended run mode")
+                self.sway.pointer_by(1, 0)
+                self.assertEqual(program.wait_exit(timeout=5), 0, program.stderr())
+
+
+if __name__ == "__main__":
+    unittest.main()
