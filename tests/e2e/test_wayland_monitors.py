@@ -1,13 +1,17 @@
-"""Several outputs on a Wayland compositor (headless sway): run mode deals
-the ladybugs over every output, primary first, each at its output's centre;
-a ladybug across the edge between two outputs is seen whole on both; and
-run mode's input watch sees the pointer on every output, where the 5-pixel
-rule holds as on one."""
+"""Several outputs on a Wayland compositor (sway): run mode deals the
+ladybugs over every output, primary first, each at its output's centre; a
+ladybug across the edge between two outputs is seen whole on both; run
+mode's input watch sees the pointer on every output, where the 5-pixel rule
+holds as on one; and outputs unplugged or plugged in while the program runs
+take their ladybugs along or get the watch too."""
 
+import signal
 import unittest
 
 from sessionharness import program_path, wait_until
-from waylandharness import (Sway, SwayTestCase, ladybug_finder, require_wayland_platform)
+from test_wayland_configure import ADD, DialogSession
+from waylandharness import (Sway, SwayTestCase, hosted_sway, ladybug_finder,
+                            require_wayland_platform, wait_for_ladybugs)
 
 # The primary at the layout's origin; a narrow output right of it, so that
 # a ladybug starting at its centre reaches into the next; one more right of
@@ -92,6 +96,61 @@ class SeveralOutputs(SwayTestCase):
                 self.assertTrue(program.stays_running(1.0), "a move of 5 pixels ended run mode")
                 self.sway.pointer_by(1, 0)
                 self.assertEqual(program.wait_exit(timeout=5), 0, program.stderr())
+
+
+def shows_ladybug(sway, output):
+    found, _ = ladybug_finder().find(sway.screenshot(output))
+    return bool(found)
+
+
+class PluggingOutputs(unittest.TestCase):
+    """Outputs that are windows of another sway, so that they can be
+    unplugged."""
+
+    def setUp(self):
+        require_wayland_platform()
+
+    def start(self, sway, mode, flies, pointer):
+        sway.write_settings(f"Flies={flies}\n")
+        sway.pointer_to(*pointer)
+        program = sway.start(program_path(), mode)
+        self.addCleanup(program.kill)
+        return program
+
+    def test_unplugging_an_output_in_run_mode_moves_its_ladybug_and_keys_still_end_it(self):
+        sway = hosted_sway(self, [(0, 0), (1280, 0)])
+        # The pointer starts on the output that goes: the watch narrowed
+        # around it must cover the one left.
+        program = self.start(sway, "/s", 2, (1380, 100))
+        wait_until(lambda: shows_ladybug(sway, "WL-2"), what="a ladybug on WL-2")
+        sway.unplug("WL-2")
+        wait_for_ladybugs(sway, 2)
+        self.assertTrue(program.running(), program.stderr())
+        sway.keys("a")
+        self.assertEqual(program.wait_exit(timeout=5), 0, program.stderr())
+
+    def test_an_output_plugged_in_during_run_mode_is_watched(self):
+        sway = hosted_sway(self, [(0, 0)])
+        program = self.start(sway, "/s", 1, (100, 100))
+        wait_until(lambda: shows_ladybug(sway, "WL-1"), what="the ladybug")
+        new = sway.plug_in()
+        self.assertTrue(program.stays_running(1.0), program.stderr())
+        # Straight onto the new output, with no move over the old one.
+        rect = next(o["rect"] for o in sway.swaymsg("-t", "get_outputs") if o["name"] == new)
+        sway.pointer_by(rect["x"], 0)
+        self.assertEqual(program.wait_exit(timeout=5), 0, program.stderr())
+
+    def test_unplugging_the_primary_in_configure_mode_keeps_the_program_and_its_ladybugs(self):
+        sway = hosted_sway(self, [(0, 0), (1280, 0)])
+        sway.write_settings("Flies=1\n")
+        session = DialogSession(self, sway)
+        session.choose(ADD)
+        wait_for_ladybugs(sway, 1, ignore=session.rect)
+        sway.unplug("WL-1")
+        wait_until(lambda: shows_ladybug(sway, "WL-2"), what="the ladybug to move to WL-2")
+        self.assertTrue(session.program.running(), session.program.stderr())
+        session.program.send_signal(signal.SIGTERM)
+        self.assertEqual(session.program.wait_exit(timeout=5), 0, session.program.stderr())
 
 
 if __name__ == "__main__":

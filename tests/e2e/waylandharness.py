@@ -64,17 +64,22 @@ CURSOR_NAMES = ("left_ptr", "default", "arrow", "top_left_arrow", "text", "xterm
                 "sb_h_double_arrow", "split_v", "split_h", "whats_this", "help", "question_arrow")
 WIDTH, HEIGHT = 1280, 1024
 BACKGROUND = 0x3060A0
-OUTPUT = "HEADLESS-1"
 
 
 class Sway(Session):
     """A headless sway with a virtual keyboard and pointer on its seat."""
 
-    def __init__(self, xwayland=False, config="", outputs=1, positions=None):
+    def __init__(self, xwayland=False, config="", outputs=1, positions=None, host=None):
         """`positions`: each output's rectangle in sway's layout, (x, y) or
         (x, y, width, height), HEADLESS-1 first; by default the outputs are
-        1280x1024 and stand in a row right of the first."""
+        1280x1024 and stand in a row right of the first.
+
+        With a `host` (another, running Sway) the outputs are windows of the
+        host instead of headless ones (named WL-1, WL-2, ...): closing such
+        a window unplugs the output, which headless outputs cannot be."""
         super().__init__()
+        self._host = host
+        self.output_prefix = "WL-" if host else "HEADLESS-"
         self._outputs = outputs
         self.rects = [tuple(p) if len(p) == 4 else (p[0], p[1], WIDTH, HEIGHT)
                       for p in positions or [(n * WIDTH, 0) for n in range(outputs)]]
@@ -105,7 +110,8 @@ class Sway(Session):
         config = os.path.join(self.runtime, "sway.conf")
         with open(config, "w", encoding="utf-8") as f:
             for n, (x, y, width, height) in enumerate(self.rects):
-                f.write(f"output HEADLESS-{n + 1} mode {width}x{height} position {x} {y} "
+                f.write(f"output {self.output_prefix}{n + 1} mode {width}x{height} "
+                        f"position {x} {y} "
                         f"bg #{BACKGROUND:06x} solid_color\n")
             f.write(f"xwayland {'force' if self._xwayland else 'disable'}\n"
                     "default_border none\n"
@@ -129,6 +135,11 @@ class Sway(Session):
         cursor_env = {"XCURSOR_PATH": cursor_path, "XCURSOR_THEME": CURSOR_THEME,
                       "XCURSOR_SIZE": "24"}
         sway_env.update(cursor_env)
+        if self._host:
+            del sway_env["WLR_HEADLESS_OUTPUTS"]
+            sway_env.update(WLR_BACKENDS="wayland", WLR_WL_OUTPUTS=str(len(self.rects)),
+                            WAYLAND_DISPLAY=os.path.join(self._host.runtime,
+                                                         self._host.env["WAYLAND_DISPLAY"]))
         self._sway_log = open(os.path.join(self.workdir, "sway.log"), "wb")
         self._sway = subprocess.Popen(
             # sway ends with the test process, even one killed by a timeout.
@@ -215,6 +226,19 @@ class Sway(Session):
             self.workdir = None
 
     # --- programs -----------------------------------------------------------
+    def unplug(self, output):
+        """Takes the output away, as if its cable were pulled (hosted outputs
+        only)."""
+        self._host.swaymsg(f'[title="wlroots - {output}"] kill')
+
+    def plug_in(self):
+        """Adds an output right of the others; returns its name."""
+        before = {o["name"] for o in self.swaymsg("-t", "get_outputs")}
+        self.swaymsg("create_output")
+        return wait_until(lambda: (lambda new: new[0] if new else None)(
+            [o["name"] for o in self.swaymsg("-t", "get_outputs") if o["name"] not in before]),
+            what="the new output")
+
     def swaymsg(self, *args):
         """swaymsg's JSON answer."""
         out = self.run(["swaymsg", "-s", self.ipc_socket, "-r", *args]).stdout
@@ -256,9 +280,12 @@ class Sway(Session):
         self.input(f"click {button} {times}")
 
     # --- looking ------------------------------------------------------------------
-    def screenshot(self, output=OUTPUT):
-        """The output as a Screenshot (grim, no cursor); with output=None the
-        whole layout, its top-left corner at self.layout's."""
+    def screenshot(self, output=""):
+        """The output (the first by default) as a Screenshot (grim, no
+        cursor); with output=None the whole layout, its top-left corner at
+        self.layout's."""
+        if output == "":
+            output = f"{self.output_prefix}1"
         where = ["-o", output] if output else []
         data = self.run(["grim", "-t", "ppm", *where, "-"], binary=True).stdout
         return Screenshot.from_ppm(data)
@@ -386,6 +413,16 @@ def _kill_processes_using(runtime):
                 os.kill(int(entry), signal.SIGKILL)
             except ProcessLookupError:
                 pass
+
+
+def hosted_sway(test, outputs):
+    """A Sway whose `outputs` (x, y[, width, height]) are windows of a
+    headless host sway, both closed when the test ends."""
+    host = Sway(config='for_window [app_id="wlroots"] floating enable\n').open()
+    test.addCleanup(host.close)
+    sway = Sway(positions=outputs, host=host).open()
+    test.addCleanup(sway.close)
+    return sway
 
 
 class SwayTestCase(unittest.TestCase):
