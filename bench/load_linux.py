@@ -74,8 +74,8 @@ def run_dotwander(executable, seconds, warmup, size, compositor):
         return cpu, rss, read_tick_stats(stats_path), life
 
 
-def run_dotwander_on_sway(executable, seconds, warmup):
-    with Sway() as sway:
+def run_dotwander_on_sway(executable, seconds, warmup, outputs=1):
+    with Sway(outputs=outputs) as sway:
         stats_path = os.path.join(sway.workdir, "ticks")
         sway.write_settings(f"Flies={LADYBUGS}\nOnTop=1\n")
         started = time.monotonic()
@@ -130,16 +130,38 @@ def main():
     parser.add_argument("executable")
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--warmup", type=float, default=3)
+    parser.add_argument("--wayland-only", action="store_true",
+                        help="only the Wayland runs, on one output and on two")
     args = parser.parse_args()
     size = (1280, 1024)
+
+    wayland = run_dotwander_on_sway(args.executable, args.seconds, args.warmup)
+    wayland_ticks = print_run("Wayland (headless sway 1280x1024)", *wayland, args.seconds)
+    wayland2 = run_dotwander_on_sway(args.executable, args.seconds, args.warmup, outputs=2)
+    wayland2_ticks = print_run("Wayland (headless sway, two outputs 1280x1024 side by side)",
+                               *wayland2, args.seconds)
+    wayland2_cpu = wayland2[0]
+    two_outputs = {
+        f"Wayland on two outputs: dotwander CPU {wayland2_cpu['dotwander']:.1f} % <= "
+        f"one output's {wayland[0]['dotwander']:.1f} % (+10 %)":
+            wayland2_cpu["dotwander"] <= wayland[0]["dotwander"] * 1.1,
+        f"Wayland on two outputs: sway CPU {wayland2_cpu['sway']:.1f} % <= "
+        f"one output's {wayland[0]['sway']:.1f} % (+10 %)":
+            wayland2_cpu["sway"] <= wayland[0]["sway"] * 1.1,
+        f"Wayland on two outputs: walking ticks {wayland2_ticks:.1f} % >= 97 %":
+            wayland2_ticks >= 97,
+    }
+    if args.wayland_only:
+        print("Aims")
+        for name, ok in two_outputs.items():
+            print(f"  {'met   ' if ok else 'MISSED'} {name}")
+        return 0 if all(two_outputs.values()) else 1
 
     shaped = run_dotwander(args.executable, args.seconds, args.warmup, size, compositor=False)
     shaped_ticks = print_run(f"X11 (Xvfb {size[0]}x{size[1]}, no compositor)", *shaped,
                              args.seconds)
     x11 = run_dotwander(args.executable, args.seconds, args.warmup, size, compositor=True)
     x11_ticks = print_run(f"X11 (Xvfb {size[0]}x{size[1]}, picom)", *x11, args.seconds)
-    wayland = run_dotwander_on_sway(args.executable, args.seconds, args.warmup)
-    wayland_ticks = print_run("Wayland (headless sway 1280x1024)", *wayland, args.seconds)
 
     shaped_cpu, shaped_rss = shaped[0], shaped[1]
     x11_cpu, x11_rss = x11[0], x11[1]
@@ -167,6 +189,7 @@ def main():
         f"dotwander+Xvfb+picom {x11_total:.1f} %": wayland_total <= x11_total / 3,
         f"Wayland: walking ticks {wayland_ticks:.1f} % >= 97 %": wayland_ticks >= 97,
         f"Wayland: peak RSS {wayland_rss:.1f} MiB < 40 MiB": wayland_rss < 40,
+        **two_outputs,
     }
     for name, ok in verdicts.items():
         print(f"  {'met   ' if ok else 'MISSED'} {name}")
