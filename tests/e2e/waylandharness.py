@@ -68,11 +68,14 @@ OUTPUT = "HEADLESS-1"
 
 
 class Sway(Session):
-    """A headless sway with a virtual keyboard and pointer on its seat."""
+    """A headless sway with a virtual keyboard and pointer on its seat
+    (without them when virtual_input is False: X clients of its Xwayland
+    can be driven through XTEST instead, which needs no test tool)."""
 
-    def __init__(self, xwayland=False, config="", outputs=1):
+    def __init__(self, xwayland=False, config="", outputs=1, virtual_input=True):
         super().__init__()
         self._outputs = outputs
+        self._virtual_input = virtual_input
         self.width, self.height = WIDTH, HEIGHT
         self._config = config
         self.background = BACKGROUND
@@ -137,7 +140,8 @@ class Sway(Session):
         self.env.update(cursor_env)
         self.env.update(WAYLAND_DISPLAY=display, XDG_RUNTIME_DIR=self.runtime,
                         XDG_CONFIG_HOME=self.config_home, HOME=self.workdir, LC_ALL="C.UTF-8")
-        self._start_input()
+        if self._virtual_input:
+            self._start_input()
         if self._xwayland:
             self._open_xwayland_to_root()
 
@@ -246,9 +250,9 @@ class Sway(Session):
         self.input(f"click {button} {times}")
 
     # --- looking ------------------------------------------------------------------
-    def screenshot(self):
+    def screenshot(self, output=OUTPUT):
         """The output as a Screenshot (grim, no cursor)."""
-        data = self.run(["grim", "-t", "ppm", "-o", OUTPUT, "-"], binary=True).stdout
+        data = self.run(["grim", "-t", "ppm", "-o", output, "-"], binary=True).stdout
         return Screenshot.from_ppm(data)
 
     def recorder(self, colour=None):
