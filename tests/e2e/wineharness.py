@@ -144,6 +144,11 @@ class WineSession:
         # (new fonts, a newer Wine) and take long; let it happen here.
         subprocess.run(["wine", "reg", "query", r"HKEY_CURRENT_USER\Software"], env=self.env,
                        check=True, timeout=180, **_QUIET)
+        # The first program that needs the desktop window starts Wine's desktop
+        # process, which inherits its output and holds it open: not one whose
+        # output a case waits to read to its end (winprobe's).
+        subprocess.run(["wine", self.winprobe, "windows", ""], env=self.env, check=True,
+                       timeout=30, **_QUIET)
 
     def _restart_wineserver(self):
         subprocess.run(["wineserver", "-k"], env=self.env, check=False, timeout=30, **_QUIET)
