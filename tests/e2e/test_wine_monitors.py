@@ -5,12 +5,12 @@ Wine as two display monitors."""
 import shutil
 import unittest
 
-from wineharness import CASE_TIMEOUT, FLY_NAME_REGEX, WineOnSway, wait_until
+from wineharness import CASE_TIMEOUT, WineOnSway, wait_until
 
 WIDTH, HEIGHT = 1280, 1024
 CLOSE_MAIN_FORM = 0x0468
 # A point on the second monitor, away from its centre where ladybugs start.
-ON_SECOND = (1280 + 300, 300)
+ON_SECOND = (WIDTH + 300, 300)
 
 
 def centre_x(fly):
@@ -39,6 +39,12 @@ class TwoMonitorsTest(unittest.TestCase):
         self.assertTrue(program.running(), program.stderr()[-2000:])
         return program
 
+    def place_second_monitor(self, x, y):
+        self.desk.swaymsg("output", "HEADLESS-2", "position", str(x), str(y))
+        wait_until(lambda: [m["monitor"] for m in self.desk.monitors()] ==
+                   [[0, 0, WIDTH, HEIGHT], [x, y, WIDTH, HEIGHT]],
+                   what=f"Wine to see the second monitor at {x},{y}")
+
     def test_run_mode_deals_the_ladybugs_over_both_monitors(self):
         self.assertEqual(self.desk.monitors(), [
             {"monitor": [0, 0, WIDTH, HEIGHT], "work": [0, 0, WIDTH, HEIGHT], "primary": 1},
@@ -59,6 +65,24 @@ class TwoMonitorsTest(unittest.TestCase):
                    {fly["title"]: fly["rect"] for fly in first}, what="the ladybugs to walk")
         self.desk.send_message("Dotwander 1.0", CLOSE_MAIN_FORM)
         self.assertEqual(program.wait_exit(), 0)
+
+    def test_ladybugs_of_a_monitor_moved_away_come_back_onto_the_desktop(self):
+        # Wine follows Xwayland's monitors but announces no change.
+        self.desk.pointer_to(300, 300)
+        program = self.start_run_mode(4)
+        self.addCleanup(self.place_second_monitor, WIDTH, 0)
+        self.place_second_monitor(0, HEIGHT)
+
+        def on_the_desktop(fly):
+            # The two monitors make one column; ladybugs may stand 5 pixels
+            # past its left and top edges and count as 40 pixels wide.
+            x, y, _, _ = fly["rect"]
+            return -5 <= x <= WIDTH - 40 and -5 <= y <= 2 * HEIGHT - 40
+
+        # Left to walk back, they would take minutes.
+        wait_until(lambda: all(on_the_desktop(fly) for fly in self.desk.flies()), timeout=5,
+                   what="every ladybug on the desktop")
+        self.assertTrue(program.running(), program.stderr()[-2000:])
 
     def test_pointer_moving_more_than_five_pixels_on_the_second_monitor_ends_run_mode(self):
         x, y = ON_SECOND
