@@ -67,9 +67,12 @@ BACKGROUND = 0x3060A0
 
 
 class Sway(Session):
-    """A headless sway with a virtual keyboard and pointer on its seat."""
+    """A headless sway with a virtual keyboard and pointer on its seat
+    (without them when virtual_input is False: X clients of its Xwayland
+    can be driven through XTEST instead, which needs no test tool)."""
 
-    def __init__(self, xwayland=False, config="", outputs=1, positions=None, host=None):
+    def __init__(self, xwayland=False, config="", outputs=1, positions=None, host=None,
+                 virtual_input=True):
         """`positions`: each output's rectangle in sway's layout, (x, y) or
         (x, y, width, height), HEADLESS-1 first; by default the outputs are
         1280x1024 and stand in a row right of the first.
@@ -88,6 +91,7 @@ class Sway(Session):
         # The layout's bounding box, which absolute pointer moves span.
         self.layout = (left, top, max(x + w for x, _, w, _ in self.rects) - left,
                        max(y + h for _, y, _, h in self.rects) - top)
+        self._virtual_input = virtual_input
         self.width, self.height = WIDTH, HEIGHT
         self._config = config
         self.background = BACKGROUND
@@ -157,7 +161,8 @@ class Sway(Session):
         self.env.update(cursor_env)
         self.env.update(WAYLAND_DISPLAY=display, XDG_RUNTIME_DIR=self.runtime,
                         XDG_CONFIG_HOME=self.config_home, HOME=self.workdir, LC_ALL="C.UTF-8")
-        self._start_input()
+        if self._virtual_input:
+            self._start_input()
         if self._xwayland:
             self._open_xwayland_to_root()
 

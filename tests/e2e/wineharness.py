@@ -26,6 +26,7 @@ import subprocess
 import unittest
 
 from sessionharness import DEFAULT_TIMEOUT, HarnessError, wait_until
+from waylandharness import Sway
 from x11harness import Desktop, DesktopTestCase
 
 SETTINGS_KEY = r"HKEY_CURRENT_USER\Software\DotwanderSaver"
@@ -106,23 +107,26 @@ class XConnection:
             self._x.XFree(image)
 
 
-class WineDesktop(Desktop):
-    """A virtual desktop with openbox (and picom on request) and a warm Wine."""
+_QUIET = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL,
+          "stderr": subprocess.DEVNULL}
 
-    def __init__(self, compositor=False):
-        super().__init__(width=1280, height=1024, compositor=False, window_manager=True)
-        self._want_wine_compositor = compositor
+
+class WineSession:
+    """What Wine adds to a session with an X server (a Session subclass
+    that this class comes before): the prefix, one warm wineserver, the
+    program, the registry and winprobe. The subclass calls _init_wine()
+    when made, _start_wine() once `env` names its X display, and
+    _stop_wine() when it closes."""
+
+    def _init_wine(self):
         self.scr = required_environment("DOTWANDER_SCR")
         self.winprobe = required_environment("DOTWANDER_WINPROBE")
         self.prefix = required_environment("DOTWANDER_WINE_E2E_PREFIX")
         self.wine_env_script = required_environment("DOTWANDER_WINE_ENV")
-        self.x = None
-        self._sink = None
-        self._pressed_keys = set()
         self._settings_locked = False
+        self._wine_started = False
 
-    def _start(self):
-        super()._start()
+    def _start_wine(self):
         self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEARCH="win64",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
         # The prefix is built once (about half a minute) and kept.
@@ -132,62 +136,28 @@ class WineDesktop(Desktop):
                        timeout=180, stdin=subprocess.DEVNULL, capture_output=True)
         # A server left over from another display would put our windows
         # there; a warm one makes every case start in well under a second.
-        quiet = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL,
-                 "stderr": subprocess.DEVNULL}
-        subprocess.run(["wineserver", "-k"], env=self.env, check=False, timeout=30, **quiet)
+        subprocess.run(["wineserver", "-k"], env=self.env, check=False, timeout=30, **_QUIET)
+        self._wine_started = True
         # The server stays behind as a daemon holding its output open: no pipes.
-        subprocess.run(["wineserver", "-p"], env=self.env, check=True, timeout=30, **quiet)
+        subprocess.run(["wineserver", "-p"], env=self.env, check=True, timeout=30, **_QUIET)
         # The first program of a server may bring the prefix up to date
         # (new fonts, a newer Wine) and take long; let it happen here.
         subprocess.run(["wine", "reg", "query", r"HKEY_CURRENT_USER\Software"], env=self.env,
-                       check=True, timeout=180, **quiet)
-        self.x = XConnection(self.display)
-        self._start_key_sink()
-        if self._want_wine_compositor:
-            self.start_compositor()
+                       check=True, timeout=180, **_QUIET)
+        # The first program that needs the desktop window starts Wine's desktop
+        # process, which inherits its output and holds it open: not one whose
+        # output a case waits to read to its end (winprobe's).
+        subprocess.run(["wine", self.winprobe, "windows", ""], env=self.env, check=True,
+                       timeout=30, **_QUIET)
 
-    def _start_key_sink(self):
-        self._sink = subprocess.Popen(["wine", self.winprobe, "sink"], env=self.env,
-                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                      stderr=subprocess.DEVNULL, start_new_session=True)
-        if not self._sink.stdout.readline().startswith(b"ready"):
-            raise HarnessError("the key sink did not start")
+    def _restart_wineserver(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, check=False, timeout=30, **_QUIET)
+        subprocess.run(["wineserver", "-p"], env=self.env, check=True, timeout=30, **_QUIET)
 
-    def _stop_key_sink(self):
-        if self._sink is not None:
-            self._sink.kill()
-            self._sink.wait(timeout=5)
-            self._sink.stdout.close()
-            self._sink = None
-
-    def restart_wine(self):
-        """A fresh wineserver: a program killed while it held the foreground
-        leaves the server unable to map the next program's windows."""
-        self._stop_key_sink()
-        quiet = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL,
-                 "stderr": subprocess.DEVNULL}
-        subprocess.run(["wineserver", "-k"], env=self.env, check=False, timeout=30, **quiet)
-        subprocess.run(["wineserver", "-p"], env=self.env, check=True, timeout=30, **quiet)
-        self._pressed_keys.clear()
-        # The window manager may still hold on to the dead program's windows.
-        self.stop_window_manager()
-        self.start_window_manager()
-        self._start_key_sink()
-
-    def close(self):
-        self._stop_key_sink()
-        if self.x is not None:
-            if self._xvfb is not None:
-                self.kill_programs()
-                subprocess.run(["wineserver", "-k"], env=self.env, check=False, timeout=30,
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-            self.x.close()
-            self.x = None
-        super().close()
-
-    def compositor_running(self):
-        return self.x is not None and self.x.selection_owned("_NET_WM_CM_S0")
+    def _stop_wine(self):
+        if self._wine_started:
+            subprocess.run(["wineserver", "-k"], env=self.env, check=False, timeout=30, **_QUIET)
+            self._wine_started = False
 
     # --- the program -------------------------------------------------------
     def start_scr(self, *args, debug=None):
@@ -270,6 +240,69 @@ class WineDesktop(Desktop):
         """Posts the message with the window's own handle as wParam."""
         self.probe("post", title, str(message), str(lparam))
 
+    def monitors(self):
+        """The display monitors as the program sees them: dicts with
+        monitor and work ([x, y, width, height]) and primary (0 or 1)."""
+        return [line for line in self.probe("monitors") if "monitor" in line]
+
+
+class WineDesktop(WineSession, Desktop):
+    """A virtual desktop with openbox (and picom on request) and a warm Wine."""
+
+    def __init__(self, compositor=False):
+        super().__init__(width=1280, height=1024, compositor=False, window_manager=True)
+        self._init_wine()
+        self._want_wine_compositor = compositor
+        self.x = None
+        self._sink = None
+        self._pressed_keys = set()
+
+    def _start(self):
+        super()._start()
+        self._start_wine()
+        self.x = XConnection(self.display)
+        self._start_key_sink()
+        if self._want_wine_compositor:
+            self.start_compositor()
+
+    def _start_key_sink(self):
+        self._sink = subprocess.Popen(["wine", self.winprobe, "sink"], env=self.env,
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, start_new_session=True)
+        if not self._sink.stdout.readline().startswith(b"ready"):
+            raise HarnessError("the key sink did not start")
+
+    def _stop_key_sink(self):
+        if self._sink is not None:
+            self._sink.kill()
+            self._sink.wait(timeout=5)
+            self._sink.stdout.close()
+            self._sink = None
+
+    def restart_wine(self):
+        """A fresh wineserver: a program killed while it held the foreground
+        leaves the server unable to map the next program's windows."""
+        self._stop_key_sink()
+        self._restart_wineserver()
+        self._pressed_keys.clear()
+        # The window manager may still hold on to the dead program's windows.
+        self.stop_window_manager()
+        self.start_window_manager()
+        self._start_key_sink()
+
+    def close(self):
+        self._stop_key_sink()
+        if self.x is not None:
+            if self._xvfb is not None:
+                self.kill_programs()
+                self._stop_wine()
+            self.x.close()
+            self.x = None
+        super().close()
+
+    def compositor_running(self):
+        return self.x is not None and self.x.selection_owned("_NET_WM_CM_S0")
+
     # --- X side -----------------------------------------------------------------
     def wait_visible(self, name_regex, count=1, timeout=CASE_TIMEOUT):
         return self.wait_for_windows(name_regex, count, timeout=timeout)
@@ -302,6 +335,32 @@ class WineDesktop(Desktop):
         return self.x.pixels(window, x, y, width, height)
 
 
+class WineOnSway(WineSession, Sway):
+    """Wine on the Xwayland of a headless sway with outputs HEADLESS-1,
+    HEADLESS-2... side by side, which Xwayland reports as as many RandR
+    monitors. sway manages no override-redirect window, so the ladybugs
+    stand where the program puts them. The pointer is moved through XTEST
+    (xdotool): without a pointer device on sway's seat nothing else moves
+    Xwayland's pointer."""
+
+    def __init__(self, outputs=2):
+        super().__init__(xwayland=True, outputs=outputs, virtual_input=False)
+        self._init_wine()
+
+    def _start(self):
+        super()._start()
+        self.env["DISPLAY"] = self.x_display
+        self._start_wine()
+
+    def close(self):
+        self.kill_programs()
+        self._stop_wine()
+        super().close()
+
+    def pointer_to(self, x, y):
+        self.run(["xdotool", "mousemove", x, y])
+
+
 class WineTestCase(DesktopTestCase):
     """One WineDesktop for all cases of a class; every case's programs are
     killed when it ends, whatever happened."""
@@ -331,4 +390,4 @@ class WineTestCase(DesktopTestCase):
 
 
 __all__ = ["CASE_TIMEOUT", "DEFAULT_TIMEOUT", "DIALOG_TITLE", "FLY_NAME_REGEX", "HarnessError",
-           "WineDesktop", "WineTestCase", "wait_until"]
+           "WineDesktop", "WineOnSway", "WineTestCase", "wait_until"]

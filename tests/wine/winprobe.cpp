@@ -13,6 +13,8 @@
 //   winprobe unlock <HKCU subkey>       gives everyone full access to it
 //   winprobe sink                       a window "winprobe key sink" that
 //                                       takes key releases, until killed
+//   winprobe monitors                   every display monitor as the
+//                                       program sees it, and the pointer
 //
 // Prints one JSON object per line.
 #include <windows.h>
@@ -187,6 +189,24 @@ int Unlock(const char* subkey) {
   return result == ERROR_SUCCESS ? 0 : 3;
 }
 
+BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoA(monitor, &info)) return TRUE;
+  std::printf("{\"monitor\": %s, \"work\": %s, \"primary\": %d}\n", Rect(info.rcMonitor).c_str(),
+              Rect(info.rcWork).c_str(), (info.dwFlags & MONITORINFOF_PRIMARY) != 0 ? 1 : 0);
+  return TRUE;
+}
+
+int PrintMonitors() {
+  EnumDisplayMonitors(nullptr, nullptr, &PrintMonitor, 0);
+  POINT pointer{};
+  if (!GetCursorPos(&pointer)) return 3;
+  std::printf("{\"pointer\": [%ld,%ld]}\n", static_cast<long>(pointer.x),
+              static_cast<long>(pointer.y));
+  return 0;
+}
+
 // Wine drops the release of a key whose window went away with the press
 // (a key that ends the program), and then holds the key down for every
 // program that follows. A release sent here sets the key's state right.
@@ -222,8 +242,9 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "lock") == 0) return Lock(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "unlock") == 0) return Unlock(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "sink") == 0) return KeySink();
+  if (argc == 2 && std::strcmp(argv[1], "monitors") == 0) return PrintMonitors();
   std::fprintf(stderr,
                "usage: winprobe windows <prefix> | dialog <title> | send <title> <msg> | post "
-               "<title> <msg> <lparam> | sink\n");
+               "<title> <msg> <lparam> | sink | monitors\n");
   return 64;
 }

@@ -15,12 +15,16 @@ namespace dotwander {
 namespace {
 
 constexpr const char* kApplicationWindowClass = "TApplication";
+// Posted to the application window when a read of the monitors finds them
+// changed without a message having said so.
+constexpr UINT kMonitorsFoundChanged = WM_APP + 1;
 
 LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // Sent to every top-level window, hidden ones included, when monitors
   // come, go or change, and when a task bar changes a work area.
-  const bool monitorsChanged =
-      message == WM_DISPLAYCHANGE || (message == WM_SETTINGCHANGE && wParam == SPI_SETWORKAREA);
+  const bool monitorsChanged = message == WM_DISPLAYCHANGE ||
+                               (message == WM_SETTINGCHANGE && wParam == SPI_SETWORKAREA) ||
+                               message == kMonitorsFoundChanged;
   if (monitorsChanged) {
     auto* platform = reinterpret_cast<Win32Platform*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (platform) platform->ReportMonitorsChanged();
@@ -186,7 +190,15 @@ Monitors Win32Platform::DesktopMonitors() {
   // The system's virtual screen already puts the primary's top-left at 0,0.
   Monitors monitors;
   EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
-  if (monitors.empty()) return Platform::DesktopMonitors();
+  if (monitors.empty()) monitors = Platform::DesktopMonitors();
+  // Wine follows the X server's monitors as they change but sends no
+  // WM_DISPLAYCHANGE for it, and ladybugs left off the desktop would creep
+  // back for minutes. Reported after the handler that read them, as the
+  // message would have been.
+  if (lastMonitorsRead_ && *lastMonitorsRead_ != monitors) {
+    PostMessageA(applicationWindow_, kMonitorsFoundChanged, 0, 0);
+  }
+  lastMonitorsRead_ = monitors;
   return monitors;
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "LayeredFramePresenter.h"
 #include "Win32Timer.h"
@@ -67,6 +68,8 @@ class Win32Platform final : public Platform {
   TimerHost timerHost_;
   LayeredFramePresenter presenter_;
   ScreenPoint lastCursorPosition_;
+  // What DesktopMonitors read last, to notice changes nobody announced.
+  std::optional<Monitors> lastMonitorsRead_;
 };
 
 }  // namespace dotwander
