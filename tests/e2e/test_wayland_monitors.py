@@ -147,7 +147,10 @@ class PluggingOutputs(unittest.TestCase):
         session.choose(ADD)
         wait_for_ladybugs(sway, 1, ignore=session.rect)
         sway.unplug("WL-1")
-        wait_until(lambda: shows_ladybug(sway, "WL-2"), what="the ladybug to move to WL-2")
+        # The dialog moves to WL-2's corner too, where the ladybug may walk
+        # under it for a while.
+        wait_until(lambda: shows_ladybug(sway, "WL-2"), timeout=30,
+                   what="the ladybug to move to WL-2")
         self.assertTrue(session.program.running(), session.program.stderr())
         session.program.send_signal(signal.SIGTERM)
         self.assertEqual(session.program.wait_exit(timeout=5), 0, session.program.stderr())

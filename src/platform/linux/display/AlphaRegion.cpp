@@ -25,6 +25,24 @@ void AlphaMask::Build(const FrameImageView& image, std::uint8_t minimumAlpha) {
   }
 }
 
+void AlphaMask::Build(const FrameImageView& image, std::uint8_t minimumAlpha, int block) {
+  if (block <= 1) {
+    Build(image, minimumAlpha);
+    return;
+  }
+  width_ = (image.width + block - 1) / block;
+  height_ = (image.height + block - 1) / block;
+  words_ = (width_ + 63) / 64;
+  bits_.assign(static_cast<std::size_t>(words_) * height_, 0);
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint8_t* alpha = image.pixels + static_cast<std::size_t>(y) * image.width * 4 + 3;
+    std::uint64_t* row = &bits_[static_cast<std::size_t>(y / block) * words_];
+    for (int x = 0; x < image.width; ++x, alpha += 4) {
+      if (*alpha >= minimumAlpha) row[x / block / 64] |= std::uint64_t{1} << (x / block % 64);
+    }
+  }
+}
+
 void AlphaMask::ToRectangles(std::vector<xcb_rectangle_t>& rectangles) const {
   rectangles.clear();
   std::size_t bandStart = 0;  // the rectangles of the band a row may extend

@@ -20,6 +20,10 @@ class AlphaMask {
   // Pixels with alpha >= minimumAlpha are inside. Reuses its storage, so a
   // warm mask allocates nothing.
   void Build(const FrameImageView& image, std::uint8_t minimumAlpha);
+  // The same with one mask pixel for each `block` x `block` square of the
+  // image's pixels, inside when any pixel of the square is: the outline in
+  // desktop pixels of an image drawn at that density.
+  void Build(const FrameImageView& image, std::uint8_t minimumAlpha, int block);
   // Replaces `rectangles` with the mask's region.
   void ToRectangles(std::vector<xcb_rectangle_t>& rectangles) const;
 

@@ -39,7 +39,7 @@ Monitors MonitorsOf(const std::vector<OutputPlace>& outputs, ScreenPoint desktop
     const ScreenPoint origin = DesktopOriginOf(output, desktopOrigin);
     monitors.push_back({{origin.x, origin.y, output.size.width, output.size.height},
                         output.workArea,
-                        static_cast<double>(std::max(1, output.scale)),
+                        output.scale > 0 ? output.scale : 1.0,
                         primary == i});
   }
   return monitors;

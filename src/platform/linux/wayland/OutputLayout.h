@@ -19,7 +19,7 @@ struct OutputPlace {
   ScreenPoint layoutPosition;  // where the compositor places the output
   PixelSize size;              // its logical size
   PixelSize workArea;          // what panels leave of it
-  int scale = 1;               // the compositor's buffer scale for it
+  double scale = 1.0;          // device pixels a logical pixel
   int announced = 0;           // the order of announcement: lower is earlier
 };
 

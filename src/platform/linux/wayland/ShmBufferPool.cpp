@@ -60,12 +60,13 @@ wl_buffer* ShmBufferPool::Fill(const FrameImageView& image) {
   latest_ = buffer.buffer;
   latestMemory_ = static_cast<const std::uint8_t*>(buffer.memory);
   latestSize_ = size;
+  latestDensity_ = image.density;
   return buffer.buffer;
 }
 
 FrameImageView ShmBufferPool::LatestImage() const {
   if (!latest_) return {};
-  return {latestSize_.width, latestSize_.height, latestMemory_};
+  return {latestSize_.width, latestSize_.height, latestMemory_, latestDensity_};
 }
 
 wl_buffer* CreateTransparentPixel(wl_shm* shm) {

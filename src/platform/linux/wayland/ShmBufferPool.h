@@ -50,6 +50,7 @@ class ShmBufferPool {
   wl_buffer* latest_ = nullptr;
   const std::uint8_t* latestMemory_ = nullptr;
   PixelSize latestSize_;
+  int latestDensity_ = 1;
 };
 
 // One transparent pixel, for surfaces that only need to be mapped (the

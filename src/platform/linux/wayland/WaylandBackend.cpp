@@ -41,6 +41,8 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
   globals_.seat = static_cast<wl_seat*>(c.Bind(wl_seat_interface, kSeatVersion));
   globals_.outputManager = static_cast<zxdg_output_manager_v1*>(
       c.Bind(zxdg_output_manager_v1_interface, kOutputManagerVersion));
+  globals_.fractionalScaleManager = static_cast<wp_fractional_scale_manager_v1*>(
+      c.Bind(wp_fractional_scale_manager_v1_interface, 1));
   const std::vector<WaylandConnection::Global> outputs = c.GlobalsOf(wl_output_interface.name);
   if (!globals_.compositor || !globals_.subcompositor || !globals_.shm || !globals_.layerShell ||
       outputs.empty()) {
@@ -99,9 +101,10 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
   monitors_ = MonitorsOf(places, desktopOrigin_);
   if (WaylandDebugging()) {
     for (const Monitor& monitor : monitors_) {
-      std::fprintf(stderr, "dotwander: wayland output %dx%d at %d,%d, work area %dx%d%s\n",
+      std::fprintf(stderr,
+                   "dotwander: wayland output %dx%d at %d,%d, work area %dx%d, scale %.3g%s\n",
                    monitor.area.width, monitor.area.height, monitor.area.x, monitor.area.y,
-                   monitor.workArea.width, monitor.workArea.height,
+                   monitor.workArea.width, monitor.workArea.height, monitor.scale,
                    monitor.primary ? ", primary" : "");
     }
   }

@@ -5,6 +5,7 @@
 
 #include <wayland-client.h>
 
+#include "fractional-scale-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -20,6 +21,8 @@ struct WaylandGlobals {
   // optional: without it the outputs' places are unknown, and only the
   // first output announced is used
   zxdg_output_manager_v1* outputManager = nullptr;
+  // optional: the outputs' fractional scales, where the compositor has them
+  wp_fractional_scale_manager_v1* fractionalScaleManager = nullptr;
   wl_buffer* transparentPixel = nullptr;
 };
 

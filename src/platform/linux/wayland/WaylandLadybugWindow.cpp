@@ -63,6 +63,7 @@ void WaylandLadybugWindow::AddPiece(const LadybugSurfaceParent::ParentOnOutput& 
   Piece piece{where.parent, where.outputOrigin, wl_compositor_create_surface(globals.compositor),
               nullptr};
   wl_surface_set_input_region(piece.surface, InputRegion());
+  wl_surface_set_buffer_scale(piece.surface, density_);
   owner_.AddSurface(piece.surface, *this);
   // Synchronised (the default): the ladybug's frame and the parent's
   // commit that places it take effect together.
@@ -107,9 +108,20 @@ PresentOutcome WaylandLadybugWindow::Present(const FrameImageView& image) {
   if (hidden_) return {};
   wl_buffer* buffer = buffers_.Fill(image);
   if (!buffer) return {std::nullopt, false};
-  const PixelSize size{image.width, image.height};
+  // The surface is the image's size in desktop pixels: the compositor
+  // shows a denser image as it is on an output of that scale.
+  // A buffer must be a whole number of desktop pixels at its scale, or
+  // the compositor ends the connection; such an image is shown as drawn.
+  int density = std::max(image.density, 1);
+  if (image.width % density != 0 || image.height % density != 0) density = 1;
+  const PixelSize size{(image.width + density - 1) / density,
+                       (image.height + density - 1) / density};
   const bool resized = size != size_;
   size_ = size;
+  if (density != density_) {
+    density_ = density;
+    for (const Piece& piece : pieces_) wl_surface_set_buffer_scale(piece.surface, density_);
+  }
   if (resized) PlacePieces();
   // While the input watch lasts the outline is only asked for when the
   // pointer is over the watch: built then, not on every frame.
@@ -118,7 +130,7 @@ PresentOutcome WaylandLadybugWindow::Present(const FrameImageView& image) {
   SendInputRegion(false);
   for (const Piece& piece : pieces_) {
     wl_surface_attach(piece.surface, buffer, 0, 0);
-    wl_surface_damage(piece.surface, 0, 0, image.width, image.height);
+    wl_surface_damage(piece.surface, 0, 0, size_.width, size_.height);
     wl_surface_commit(piece.surface);
     owner_.ParentChanged(piece.parent);
   }
@@ -155,7 +167,7 @@ const AlphaMask& WaylandLadybugWindow::CurrentMask() {
   if (!maskCurrent_) {
     const FrameImageView latest = buffers_.LatestImage();
     if (latest.pixels) {
-      mask_.Build(latest, kInputAlphaThreshold);
+      mask_.Build(latest, kInputAlphaThreshold, latest.density);
     } else {
       mask_ = AlphaMask();
     }

@@ -73,7 +73,8 @@ class WaylandLadybugWindow final : public LadybugWindow {
   std::vector<Piece> pieces_;
   ShmBufferPool buffers_;
   ScreenPoint position_;
-  PixelSize size_;
+  PixelSize size_;   // in desktop pixels
+  int density_ = 1;  // image pixels a desktop pixel
   bool topmost_ = false;
   bool shown_ = false;
   bool hidden_ = false;  // for good, after a double-click

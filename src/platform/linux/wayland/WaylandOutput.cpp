@@ -36,9 +36,19 @@ WaylandOutput::WaylandOutput(const WaylandGlobals& globals, wl_output* output,
   probe.exclusiveZone = 0;
   probe.role = "dotwander-work-area";
   workAreaProbe_ = MakeLayerSurface(probe);
+  if (globals.fractionalScaleManager) {
+    // The probe covers the output and nothing else: its preferred scale is
+    // the output's.
+    static constexpr wp_fractional_scale_v1_listener kScaleListener{
+        &WaylandOutput::OnPreferredScale};
+    fractionalScale_ = wp_fractional_scale_manager_v1_get_fractional_scale(
+        globals.fractionalScaleManager, screenProbe_->Surface());
+    wp_fractional_scale_v1_add_listener(fractionalScale_, &kScaleListener, this);
+  }
 }
 
 WaylandOutput::~WaylandOutput() {
+  if (fractionalScale_) wp_fractional_scale_v1_destroy(fractionalScale_);
   for (auto& parent : parents_) parent.reset();
   screenProbe_.reset();
   workAreaProbe_.reset();
@@ -66,7 +76,7 @@ OutputPlace WaylandOutput::Place() const {
   place.layoutPosition = layoutPosition_;
   place.size = screenProbe_->ConfiguredSize();
   place.workArea = workAreaProbe_->ConfiguredSize();
-  place.scale = scale_;
+  place.scale = preferredScale_ > 0 ? preferredScale_ / 120.0 : scale_;
   place.announced = announced_;
   return place;
 }
@@ -115,6 +125,11 @@ void WaylandOutput::OnOutputName(void* /*data*/, wl_output* /*output*/, const ch
 
 void WaylandOutput::OnOutputDescription(void* /*data*/, wl_output* /*output*/,
                                         const char* /*description*/) {}
+
+void WaylandOutput::OnPreferredScale(void* data, wp_fractional_scale_v1* /*fractionalScale*/,
+                                     std::uint32_t scale) {
+  static_cast<WaylandOutput*>(data)->preferredScale_ = scale;
+}
 
 void WaylandOutput::OnLogicalPosition(void* data, zxdg_output_v1* /*xdgOutput*/, std::int32_t x,
                                       std::int32_t y) {

@@ -54,6 +54,8 @@ class WaylandOutput {
   static void OnScale(void* data, wl_output* output, std::int32_t factor);
   static void OnOutputName(void* data, wl_output* output, const char* name);
   static void OnOutputDescription(void* data, wl_output* output, const char* description);
+  static void OnPreferredScale(void* data, wp_fractional_scale_v1* fractionalScale,
+                               std::uint32_t scale);
   static void OnLogicalPosition(void* data, zxdg_output_v1* xdgOutput, std::int32_t x,
                                 std::int32_t y);
   static void OnLogicalSize(void* data, zxdg_output_v1* xdgOutput, std::int32_t width,
@@ -71,7 +73,11 @@ class WaylandOutput {
   // Without xdg-output the output stands at the layout's origin.
   bool positionKnown_;
   ScreenPoint layoutPosition_;
-  int scale_ = 1;
+  int scale_ = 1;  // wl_output's, a whole number
+  // The compositor's preferred scale for surfaces on the output, in 120ths,
+  // where it says (a fractional scale such as 1.5).
+  std::uint32_t preferredScale_ = 0;
+  wp_fractional_scale_v1* fractionalScale_ = nullptr;
   std::unique_ptr<LayerSurface> screenProbe_;
   std::unique_ptr<LayerSurface> workAreaProbe_;
   std::unique_ptr<LayerSurface> parents_[2];  // bottom, overlay

@@ -22,11 +22,11 @@ std::vector<std::uint8_t> Pixels(const std::vector<std::string>& rows) {
   return pixels;
 }
 
-AlphaMask Mask(const std::vector<std::string>& rows, std::uint8_t minimum) {
+AlphaMask Mask(const std::vector<std::string>& rows, std::uint8_t minimum, int block = 1) {
   const auto pixels = Pixels(rows);
   AlphaMask mask;
   mask.Build({static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), pixels.data()},
-             minimum);
+             minimum, block);
   return mask;
 }
 
@@ -73,6 +73,25 @@ TEST(AlphaRegion, ContainsTheDrawnPixelsOnly) {
   EXPECT_FALSE(mask.Contains(-1, 0));
   EXPECT_FALSE(mask.Contains(70, 0));
   EXPECT_FALSE(mask.Contains(1, 2));
+}
+
+TEST(AlphaRegion, ADenseImageGivesItsOutlineInDesktopPixels) {
+  // Drawn at 2 pixels a desktop pixel, with a ragged edge: a desktop pixel
+  // is inside when any of its four is, and a last odd column still counts.
+  const std::vector<std::string> dense = {
+      "..##.",
+      "...#.",
+      "....#",
+      ".....",
+  };
+  EXPECT_EQ(Mask(dense, 1, 2), Mask({".#.", "..#"}, 1));
+  // A wide image: the blocks of the second 64-bit word land in the first.
+  std::string wide(140, '.');
+  wide[131] = '#';
+  const AlphaMask mask = Mask({wide, wide}, 1, 2);
+  EXPECT_TRUE(mask.Contains(65, 0));
+  EXPECT_FALSE(mask.Contains(64, 0));
+  EXPECT_FALSE(mask.Contains(70, 0));
 }
 
 TEST(AlphaRegion, MasksDifferOnlyWhenTheOutlineDoes) {
