@@ -15,7 +15,7 @@ packages="
   libwayland-dev wayland-protocols libxkbcommon-dev qt6-wayland
   plasma-wayland-protocols libsystemd-dev
   xvfb picom openbox i3-wm wmctrl xdotool x11-utils imagemagick xdg-utils strace xrestop
-  sway grim xwayland x11-xserver-utils
+  sway grim xwayland x11-xserver-utils kwin-wayland
   weston mutter dbus dbus-daemon dbus-bin python3-dbus python3-gi at-spi2-core
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
   g++-aarch64-linux-gnu qemu-user
