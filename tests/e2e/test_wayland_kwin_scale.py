@@ -36,10 +36,8 @@ class FractionalScale(KwinTestCase):
         return wait_until(lambda: self.kwin.screenshot().differing_boxes(self.kwin.background),
                           timeout=15, interval=0.1, what="the ladybug to show")
 
-    # KWin first tells a new surface a preferred scale of 1 and the
-    # output's own only once the surface is mapped: the output probe's first
-    # answer is taken as the scale before the true one comes.
-    @unittest.expectedFailure
+    # KWin first tells a new surface a preferred scale of 1, and the
+    # output's own only once the surface is mapped.
     def test_the_output_is_read_at_its_fractional_scale(self):
         width, height = self.kwin.width, self.kwin.height
         program = self.run_ladybugs(1)

@@ -22,6 +22,7 @@ constexpr std::uint32_t kOutputManagerVersion = 2;
 
 // How long start-up waits for the compositor to report the outputs.
 constexpr int kConfigureTimeoutMs = 3000;
+constexpr int kFractionalScaleTimeoutMs = 500;
 
 }  // namespace
 
@@ -92,6 +93,14 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
                        [](const auto& output) { return output->Ready() || output->Lost(); });
   };
   c.RoundTripUntil(settled, kConfigureTimeoutMs);
+  // A fractional scale comes a little after the probe is shown; one that
+  // comes later still is taken in from the loop.
+  c.RoundTripUntil(
+      [this] {
+        return std::all_of(outputs_.begin(), outputs_.end(),
+                           [](const auto& output) { return output->ScaleKnown(); });
+      },
+      kFractionalScaleTimeoutMs);
   std::vector<OutputPlace> places;
   for (const WaylandOutput* output : UsableOutputs()) places.push_back(output->Place());
   if (places.empty()) {

@@ -128,7 +128,10 @@ void WaylandOutput::OnOutputDescription(void* /*data*/, wl_output* /*output*/,
 
 void WaylandOutput::OnPreferredScale(void* data, wp_fractional_scale_v1* /*fractionalScale*/,
                                      std::uint32_t scale) {
-  static_cast<WaylandOutput*>(data)->preferredScale_ = scale;
+  auto& self = *static_cast<WaylandOutput*>(data);
+  // KWin says 1 for a surface not yet shown, and the output's scale only
+  // once the probe is mapped there.
+  if (self.screenProbe_->Mapped()) self.preferredScale_ = scale;
 }
 
 void WaylandOutput::OnLogicalPosition(void* data, zxdg_output_v1* /*xdgOutput*/, std::int32_t x,

@@ -33,6 +33,9 @@ class WaylandOutput {
   // Whether everything needed to show ladybugs on it has been reported.
   bool Ready() const;
   bool Lost() const { return lost_; }
+  // Whether the compositor said the output's fractional scale, or has none
+  // to say.
+  bool ScaleKnown() const { return !fractionalScale_ || preferredScale_ > 0; }
   void MarkLost();
   OutputPlace Place() const;
 
