@@ -97,6 +97,20 @@ class SeveralOutputs(SwayTestCase):
                 self.sway.pointer_by(1, 0)
                 self.assertEqual(program.wait_exit(timeout=5), 0, program.stderr())
 
+    def test_a_ladybug_added_from_the_dialog_starts_on_the_dialogs_output(self):
+        session = DialogSession(self, self.sway)
+        self.sway.swaymsg(f"[pid={session.program.pid}] move position {RIGHT[0]} {RIGHT[1]}")
+        wait_until(lambda: session._dialog_view()["rect"]["x"] == RIGHT[0],
+                   what="the dialog on the right output")
+        session.choose(ADD)
+        # It starts at that output's centre and walks on from there: first
+        # seen there, far from the others.
+        first = wait_until(lambda: self.ladybugs_on_layout()[0], what="the added ladybug")
+        x, y, _ = first[0]
+        self.assertTrue(RIGHT[0] <= x < RIGHT[0] + RIGHT[2], first)
+        session.program.send_signal(signal.SIGTERM)
+        self.assertEqual(session.program.wait_exit(timeout=5), 0, session.program.stderr())
+
 
 def shows_ladybug(sway, output):
     found, _ = ladybug_finder().find(sway.screenshot(output))

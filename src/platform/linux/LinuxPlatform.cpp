@@ -86,7 +86,7 @@ void LinuxPlatform::StartDisplay(const DisplayArguments& arguments) {
   if (choice.system == DisplaySystem::Wayland) {
     const char* userPlugin = std::getenv("QT_QPA_PLATFORM");
     StartQt(QtPluginFor(DisplaySystem::Wayland, false, userPlugin ? userPlugin : ""));
-    backend_ = std::make_unique<WaylandBackend>(
+    auto waylandBackend = std::make_unique<WaylandBackend>(
         std::move(wayland),
         [this](const std::string& why) {
           WriteToStandardError(executable_ + ": " + why + "\n");
@@ -95,6 +95,10 @@ void LinuxPlatform::StartDisplay(const DisplayArguments& arguments) {
         [this] {
           if (programEvents_) programEvents_->MonitorsChanged();
         });
+    // The dialog is where a user adding ladybugs works.
+    waylandBackend->SetOutputInUse(
+        [this] { return dialog_ ? dialog_->Dialog().ScreenName() : std::string(); });
+    backend_ = std::move(waylandBackend);
   } else {
     wayland.reset();
     const auto monitorConnection = X11Monitor::Connect(displayError_);

@@ -276,6 +276,17 @@ PixelSize WaylandBackend::WorkAreaSize() {
 
 ScreenPoint WaylandBackend::CursorPosition() {
   const std::optional<ScreenPoint> reported = input_ ? input_->Pointer() : std::nullopt;
+  // Outside run mode, away from the ladybugs, the last report is stale:
+  // the centre of the output where the user works is nearer the truth.
+  if (!inputWatch_->Shown() && (!input_ || !input_->PointerSurface()) && outputInUse_) {
+    const std::string name = outputInUse_();
+    for (const WaylandOutput* output : UsableOutputs()) {
+      if (name.empty() || output->Name() != name) continue;
+      const OutputPlace place = output->Place();
+      const ScreenPoint origin = DesktopOriginOf(place, desktopOrigin_);
+      return {origin.x + place.size.width / 2, origin.y + place.size.height / 2};
+    }
+  }
   if (!reported) {
     // Nothing reported yet: the primary's centre, until a report comes.
     if (!answeredWithoutPointer_) {

@@ -48,6 +48,12 @@ class WaylandBackend final : public DisplayBackend, public LadybugSurfaceParent 
   PixelSize WorkAreaSize() override;
   Monitors DesktopMonitors() override { return monitors_; }
   ScreenPoint CursorPosition() override;
+  // Where the user works when the pointer is over no surface of this
+  // connection (a client hears of the pointer only over its own): the name
+  // of the output showing the window in use, or nothing.
+  void SetOutputInUse(std::function<std::string()> outputInUse) {
+    outputInUse_ = std::move(outputInUse);
+  }
   KeySnapshot TakeKeySnapshot() override {
     return input_ ? input_->TakeKeySnapshot() : KeySnapshot();
   }
@@ -85,6 +91,7 @@ class WaylandBackend final : public DisplayBackend, public LadybugSurfaceParent 
 
   std::unique_ptr<WaylandConnection> connection_;
   std::function<void()> monitorsChanged_;
+  std::function<std::string()> outputInUse_;
   WaylandGlobals globals_;
   std::optional<std::string> inputWatchFailure_;
   std::unique_ptr<WaylandInput> input_;

@@ -121,7 +121,9 @@ void WaylandOutput::OnScale(void* data, wl_output* /*output*/, std::int32_t fact
   static_cast<WaylandOutput*>(data)->scale_ = factor > 0 ? factor : 1;
 }
 
-void WaylandOutput::OnOutputName(void* /*data*/, wl_output* /*output*/, const char* /*name*/) {}
+void WaylandOutput::OnOutputName(void* data, wl_output* /*output*/, const char* name) {
+  static_cast<WaylandOutput*>(data)->name_ = name ? name : "";
+}
 
 void WaylandOutput::OnOutputDescription(void* /*data*/, wl_output* /*output*/,
                                         const char* /*description*/) {}
@@ -146,7 +148,9 @@ void WaylandOutput::OnLogicalSize(void* /*data*/, zxdg_output_v1* /*xdgOutput*/,
 
 void WaylandOutput::OnXdgDone(void* /*data*/, zxdg_output_v1* /*xdgOutput*/) {}
 
-void WaylandOutput::OnName(void* /*data*/, zxdg_output_v1* /*xdgOutput*/, const char* /*name*/) {}
+void WaylandOutput::OnName(void* data, zxdg_output_v1* /*xdgOutput*/, const char* name) {
+  static_cast<WaylandOutput*>(data)->name_ = name ? name : "";
+}
 
 void WaylandOutput::OnDescription(void* /*data*/, zxdg_output_v1* /*xdgOutput*/,
                                   const char* /*description*/) {}

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "wayland/LayerSurface.h"
 #include "wayland/OutputLayout.h"
@@ -38,6 +39,8 @@ class WaylandOutput {
   bool ScaleKnown() const { return !fractionalScale_ || preferredScale_ > 0; }
   void MarkLost();
   OutputPlace Place() const;
+  // The compositor's name for it ("HEADLESS-1", "DP-2"), once said.
+  const std::string& Name() const { return name_; }
 
   // The parent of the ladybugs on the overlay (always on top) or on the
   // bottom layer, made when first asked for.
@@ -73,6 +76,7 @@ class WaylandOutput {
   int announced_;
   zxdg_output_v1* xdgOutput_ = nullptr;
   bool lost_ = false;
+  std::string name_;
   // Without xdg-output the output stands at the layout's origin.
   bool positionKnown_;
   ScreenPoint layoutPosition_;

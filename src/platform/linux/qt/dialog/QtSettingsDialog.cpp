@@ -1,6 +1,7 @@
 #include "qt/dialog/QtSettingsDialog.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include "qt/dialog/SettingsWindow.h"
 #include "qt/dialog/X11WindowHints.h"
@@ -64,6 +65,11 @@ void QtSettingsDialog::FocusDialog() {
 void QtSettingsDialog::RemoveTaskbarEntry() {
   taskbarEntryRemoved_ = true;
   SkipTaskbar(*window_);
+}
+
+std::string QtSettingsDialog::ScreenName() const {
+  if (!window_->isVisible() || !window_->screen()) return {};
+  return window_->screen()->name().toStdString();
 }
 
 }  // namespace dotwander

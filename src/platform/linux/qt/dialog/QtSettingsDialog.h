@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform.h"
 
@@ -31,6 +32,8 @@ class QtSettingsDialog final : public SettingsDialog {
   // entry. The platform calls this when the first ladybug is shown; from
   // then on the dialog stays out of the task bar, also when shown again.
   void RemoveTaskbarEntry();
+  // The name of the screen the dialog is shown on; empty while hidden.
+  std::string ScreenName() const;
 
  private:
   SettingsDialogEvents& events_;
