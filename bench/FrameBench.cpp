@@ -274,9 +274,8 @@ void PrintKeptMemory() {
   constexpr double kMiB = 1024.0 * 1024.0;
   const Shades shades;
   dotwander::FrameCompositor compositor;
-  std::printf(
-      "\nKept images after every frame under every shade (limit: density squared x %.0f MiB):\n",
-      static_cast<double>(dotwander::FrameCompositor::kDefaultCacheBytes) / kMiB);
+  std::printf("\nKept images after every frame under every shade (limit: %.0f MiB a density):\n",
+              static_cast<double>(dotwander::FrameCompositor::kDefaultCacheBytes) / kMiB);
   std::printf("  density   kept images   of limit   decoded sheets (all so far)   peak RSS\n");
   for (int density = 1; density <= dotwander::kHighestSpriteDensity; ++density) {
     for (const std::string& name : FrameNames()) {

@@ -15,7 +15,8 @@ std::size_t DensityIndex(int density) {
 
 }  // namespace
 
-ComposedFrameCache::ComposedFrameCache(std::size_t byteLimitAt1x) : byteLimitAt1x_(byteLimitAt1x) {}
+ComposedFrameCache::ComposedFrameCache(std::size_t byteLimitPerDensity)
+    : byteLimitPerDensity_(byteLimitPerDensity) {}
 
 std::optional<FrameImageView> ComposedFrameCache::Find(const std::uint8_t* frame,
                                                        const std::uint8_t* shade) const {
@@ -46,10 +47,7 @@ std::size_t ComposedFrameCache::StoredBytes(int density) const {
   return storedBytes_[DensityIndex(density)];
 }
 
-std::size_t ComposedFrameCache::ByteLimit(int density) const {
-  const std::size_t n = DensityIndex(density) + 1;
-  return byteLimitAt1x_ * n * n;
-}
+std::size_t ComposedFrameCache::ByteLimit(int /*density*/) const { return byteLimitPerDensity_; }
 
 std::size_t ComposedFrameCache::KeyHash::operator()(const Key& key) const {
   const std::hash<const std::uint8_t*> hash;

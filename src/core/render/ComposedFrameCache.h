@@ -19,10 +19,10 @@ namespace dotwander {
 class ComposedFrameCache {
  public:
   // Stops storing images of a density once they would take more than
-  // `byteLimitAt1x` bytes times the density squared, as an image of density
-  // n has n * n times the pixels; what it holds stays valid for the cache's
-  // life.
-  explicit ComposedFrameCache(std::size_t byteLimitAt1x);
+  // `byteLimitPerDensity` bytes; what it holds stays valid for the cache's
+  // life. Each density has the same limit: its images grow with the square
+  // of the density, and the memory they may take must not.
+  explicit ComposedFrameCache(std::size_t byteLimitPerDensity);
   ComposedFrameCache(const ComposedFrameCache&) = delete;
   ComposedFrameCache& operator=(const ComposedFrameCache&) = delete;
 
@@ -54,7 +54,7 @@ class ComposedFrameCache {
     std::size_t operator()(const Key& key) const;
   };
 
-  std::size_t byteLimitAt1x_;
+  std::size_t byteLimitPerDensity_;
   std::array<std::size_t, kHighestSpriteDensity> storedBytes_{};
   std::unordered_map<Key, Image, KeyHash> images_;
 };

@@ -76,7 +76,7 @@ void ShadeOverlay::LoadPng(std::span<const std::uint8_t> file) {
 
 bool ShadeOverlay::Empty() const { return rgba_.empty(); }
 
-FrameCompositor::FrameCompositor(std::size_t cacheBytesAt1x) : cache_(cacheBytesAt1x) {}
+FrameCompositor::FrameCompositor(std::size_t cacheBytesPerDensity) : cache_(cacheBytesPerDensity) {}
 
 FrameCompositor::~FrameCompositor() = default;
 

@@ -61,13 +61,16 @@ class ShadeOverlay {
 
 class FrameCompositor {
  public:
-  // The sprite set's 300 frames under the three shades take about 5 MB at
-  // 1x. The limit grows with the square of the density; the sheets' frames
-  // that repeat a pose share their kept images, so the whole set under the
-  // three shades takes about 12 MB at 2x and 28 MB at 3x.
+  // The kept images of each density take at most this much. The sprite
+  // set's 300 frames under the three shades take 4.9 MiB at 1x, so all are
+  // kept. At 2x and 3x the frames that repeat a pose share their images,
+  // and the whole set takes 11.6 and 26.2 MiB: about half of it and a
+  // quarter are kept, the first shown; the others are composed from the
+  // decoded sheet on each redraw, which costs a few microseconds, so that
+  // 99 ladybugs at 2x stay within 48 MiB.
   static constexpr std::size_t kDefaultCacheBytes = 6 * 1024 * 1024;
 
-  explicit FrameCompositor(std::size_t cacheBytesAt1x = kDefaultCacheBytes);
+  explicit FrameCompositor(std::size_t cacheBytesPerDensity = kDefaultCacheBytes);
   ~FrameCompositor();
   FrameCompositor(const FrameCompositor&) = delete;
   FrameCompositor& operator=(const FrameCompositor&) = delete;
