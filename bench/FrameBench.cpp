@@ -14,6 +14,13 @@
 // first time it is shown; "kept" is every later redraw of it, which the
 // compositor answers from the frames it keeps.
 //
+// "density/compose/Nx" composes the set's frames at density N with nothing
+// kept (1x decodes its PNG files; 2x and 3x take the decoded sheet's
+// pictures), "density/kept/Nx" answers them from the kept images, and
+// "density/sheet/Nx" decodes a whole sheet, which the program does once.
+// Before the table it prints what the kept images and the sheets take when
+// every frame was shown under every shade at each density.
+//
 //   cmake --preset bench && cmake --build --preset bench
 //   build/bench/bench/frame_bench --benchmark_repetitions=20
 //         --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
@@ -23,6 +30,7 @@
 // repetition of each, the one least disturbed.
 #include <benchmark/benchmark.h>
 #include <spng.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -35,6 +43,7 @@
 #include "png/PngChunks.h"
 #include "png/PngDecoder.h"
 #include "pngwrite/PngWriter.h"
+#include "render/DenseSpriteSheet.h"
 #include "render/FrameCompositor.h"
 #include "render/SpriteSet.h"
 
@@ -204,6 +213,83 @@ void Kept(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Every frame name of the set, big and small.
+const std::vector<std::string>& FrameNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const Frame& frame : Frames(FrameSet::Stored)) all.push_back(frame.name);
+    return all;
+  }();
+  return names;
+}
+
+struct Shades {
+  Shades() {
+    of[1].Load("black1");
+    of[2].Load("black2");
+  }
+  dotwander::ShadeOverlay of[3];
+};
+
+// Composes frame after frame under the three shades in turn at `density`,
+// with nothing kept (`kept` false) or from the kept images once warm.
+void AtDensity(benchmark::State& state, int density, bool kept) {
+  const std::vector<std::string>& names = FrameNames();
+  const Shades shades;
+  dotwander::FrameCompositor compositor(kept ? dotwander::FrameCompositor::kDefaultCacheBytes : 0);
+  // The sheet decoded and every frame checked once, as in a running program.
+  for (std::size_t i = 0; i < 3 * names.size(); ++i) {
+    compositor.Compose(names[i / 3], shades.of[i % 3], density);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const dotwander::FrameImageView view =
+        compositor.Compose(names[i / 3], shades.of[i % 3], density);
+    benchmark::DoNotOptimize(view.pixels);
+    i = (i + 1) % (3 * names.size());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void SheetDecode(benchmark::State& state, int density) {
+  const std::span<const std::uint8_t> file =
+      dotwander::FindSprite(dotwander::DenseSpriteSheet::SheetName(density));
+  for (auto _ : state) {
+    const dotwander::DenseSpriteSheet sheet(file);
+    benchmark::DoNotOptimize(sheet.Find("1_1"));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+double PeakRssMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// What one compositor keeps once every frame was shown under every shade
+// at 1x, then also at 2x, then also at 3x, as a program whose ladybugs
+// have walked over monitors of all three densities.
+void PrintKeptMemory() {
+  constexpr double kMiB = 1024.0 * 1024.0;
+  const Shades shades;
+  dotwander::FrameCompositor compositor;
+  std::printf("\nKept images after every frame under every shade (limit: %.0f MiB a density):\n",
+              static_cast<double>(dotwander::FrameCompositor::kDefaultCacheBytes) / kMiB);
+  std::printf("  density   kept images   of limit   decoded sheets (all so far)   peak RSS\n");
+  for (int density = 1; density <= dotwander::kHighestSpriteDensity; ++density) {
+    for (const std::string& name : FrameNames()) {
+      for (const dotwander::ShadeOverlay& shade : shades.of)
+        compositor.Compose(name, shade, density);
+    }
+    const dotwander::ComposedFrameCache& kept = compositor.Kept();
+    std::printf("  %dx        %6.2f MiB   %6.2f MiB   %6.2f MiB                   %6.1f MiB\n",
+                density, static_cast<double>(kept.StoredBytes(density)) / kMiB,
+                static_cast<double>(kept.ByteLimit(density)) / kMiB,
+                static_cast<double>(compositor.SheetBytes()) / kMiB, PeakRssMiB());
+  }
+}
+
 // Prints, after the table, how the figures compare: by CPU time per frame,
 // of the fastest repetition when the benchmarks are repeated.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -238,6 +324,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ratio("decode/stored", "inflate/stored", "for reference");
     ratio("composition/stored", "inflate/stored", "for reference");
     ratio("kept", "composition/stored", "for reference");
+    ratio("density/compose/2x", "density/compose/1x", "for reference");
+    ratio("density/compose/3x", "density/compose/1x", "for reference");
+    ratio("density/kept/2x", "density/kept/1x", "for reference");
   }
 
  private:
@@ -260,8 +349,21 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::RegisterBenchmark("kept", Kept)->ComputeStatistics("min", fastest);
+  for (int density = 1; density <= dotwander::kHighestSpriteDensity; ++density) {
+    const std::string suffix = "/" + std::to_string(density) + "x";
+    benchmark::RegisterBenchmark(("density/compose" + suffix).c_str(), AtDensity, density, false)
+        ->ComputeStatistics("min", fastest);
+    benchmark::RegisterBenchmark(("density/kept" + suffix).c_str(), AtDensity, density, true)
+        ->ComputeStatistics("min", fastest);
+    if (density > 1) {
+      benchmark::RegisterBenchmark(("density/sheet" + suffix).c_str(), SheetDecode, density)
+          ->ComputeStatistics("min", fastest);
+    }
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Before anything else has grown the process, so that its peak shows.
+  PrintKeptMemory();
   Frames(FrameSet::Best);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

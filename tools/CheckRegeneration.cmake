@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Runs spritegen into SCRATCH and compares what it writes with the files in
-# RESOURCES/sprites and RESOURCES/icon: same names, same bytes.
+# RESOURCES/sprites and RESOURCES/icon: same names, same bytes. The sprites
+# are the 1x set, one file per picture, and the sheets of the denser sets.
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/sprites ${SCRATCH}/icon)
 execute_process(

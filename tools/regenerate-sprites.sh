@@ -1,6 +1,6 @@
 #!/bin/sh
 # Rebuilds the sprite generator and rewrites the committed sprite set
-# (resources/sprites), the icon (resources/icon) and the contact sheet
+# (resources/sprites: the 1x files and the 2x and 3x sheets), the icon (resources/icon) and the contact sheet
 # (tools/out/contact-sheet.png, not committed). Commit the pictures together
 # with the generator change that made them.
 set -eu

@@ -72,6 +72,12 @@ class LadybugWindow {
   // image at the window's current position, its per-pixel alpha the only
   // transparency (no constant alpha on top). Pointer input is accepted only
   // where the image's alpha is non-zero.
+  // The image was drawn at image.density image pixels per desktop pixel
+  // (1, 2 or 3), the density the core chose from the scale of the monitor
+  // the ladybug is on (Monitor::scale): the window covers image.width /
+  // density x image.height / density desktop pixels, and a monitor of that
+  // scale shows the image pixel for pixel. The density changes when the
+  // ladybug moves onto a monitor of another scale.
   virtual PresentOutcome Present(const FrameImageView& image) = 0;
   // Shows the window normally and raises it to the top of the z-order.
   // No task-bar or pager entry, and it must not take the keyboard focus

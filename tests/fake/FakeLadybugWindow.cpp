@@ -32,7 +32,8 @@ PresentOutcome FakeLadybugWindow::Present(const FrameImageView& image) {
   std::uint64_t hash = 14695981039346656037u;
   for (std::size_t i = 0; i < bytes; ++i) hash = (hash ^ image.pixels[i]) * 1099511628211u;
   record_.size = {image.width, image.height};
-  record_.presented.push_back({record_.size, hash, record_.position.value_or(ScreenPoint{})});
+  record_.presented.push_back(
+      {record_.size, hash, record_.position.value_or(ScreenPoint{}), image.density});
   return {record_.perPixelAlphaError, !record_.presentFails};
 }
 

@@ -9,8 +9,11 @@
 namespace dotwander::spritegen {
 namespace {
 
-// 8 x 8 samples per pixel: thin legs keep an even weight at every angle.
-constexpr int kSamplesPerAxis = 8;
+// 8 x 8 samples per 1x pixel: thin legs keep an even weight at every
+// angle. A denser picture needs fewer per image pixel for the same.
+constexpr int kSamplesPerAxisAt1x = 8;
+
+int SamplesPerAxis(int density) { return (kSamplesPerAxisAt1x + density - 1) / density; }
 
 struct Rgb {
   double r, g, b;
@@ -148,25 +151,26 @@ class Scene {
   double legRadius_ = kLegRadius, antennaRadius_ = kAntennaRadius;
 };
 
-// Averages kSamplesPerAxis^2 samples over each pixel, the scene moved by
+// Averages SamplesPerAxis^2 samples over each pixel, the scene moved by
 // `shift` pixels.
 PremulImage Supersample(const Scene& scene, const Placement& placement, Vec2 shift) {
   PremulImage image(placement.width, placement.height);
-  constexpr double kWeight = 1.0 / (kSamplesPerAxis * kSamplesPerAxis);
+  const int samplesPerAxis = SamplesPerAxis(placement.density);
+  const double weight = 1.0 / (samplesPerAxis * samplesPerAxis);
   for (int y = 0; y < placement.height; ++y) {
     for (int x = 0; x < placement.width; ++x) {
       PremulColor sum;
-      for (int j = 0; j < kSamplesPerAxis; ++j) {
-        for (int i = 0; i < kSamplesPerAxis; ++i) {
-          const PremulColor c = scene.At(x + (i + 0.5) / kSamplesPerAxis - shift.x,
-                                         y + (j + 0.5) / kSamplesPerAxis - shift.y);
+      for (int j = 0; j < samplesPerAxis; ++j) {
+        for (int i = 0; i < samplesPerAxis; ++i) {
+          const PremulColor c = scene.At(x + (i + 0.5) / samplesPerAxis - shift.x,
+                                         y + (j + 0.5) / samplesPerAxis - shift.y);
           sum.r += c.r;
           sum.g += c.g;
           sum.b += c.b;
           sum.a += c.a;
         }
       }
-      image.At(x, y) = {sum.r * kWeight, sum.g * kWeight, sum.b * kWeight, sum.a * kWeight};
+      image.At(x, y) = {sum.r * weight, sum.g * weight, sum.b * weight, sum.a * weight};
     }
   }
   return image;
@@ -215,10 +219,12 @@ std::vector<double> BlurAlpha(const PremulImage& image, double sigma) {
 
 PremulImage PaintLadybug(const Placement& placement, const BugPose& pose) {
   const Scene scene(placement, pose);
-  const double shadowScale = std::min(1.0, placement.scale);
-  const PremulImage silhouette = Supersample(scene, placement, shadowScale * kShadowOffsetPixels);
+  const double density = placement.density;
+  const double shadowScale = std::min(1.0, placement.scale / density);
+  const PremulImage silhouette =
+      Supersample(scene, placement, density * shadowScale * kShadowOffsetPixels);
   const std::vector<double> shadow =
-      BlurAlpha(silhouette, kShadowBlurSigmaPixels * std::max(0.6, shadowScale));
+      BlurAlpha(silhouette, density * kShadowBlurSigmaPixels * std::max(0.6, shadowScale));
   PremulImage image = Supersample(scene, placement, {0, 0});
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {

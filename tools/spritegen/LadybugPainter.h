@@ -14,6 +14,10 @@ struct Placement {
   double minStrokePixels = 0;         // legs and antennae never thinner
   double spotScale = 1;               // tiny pictures read better with big spots
   bool drawSeam = true;               // the line between the wing cases
+  // Image pixels per pixel of the picture as drawn at 1x: the size, the
+  // centre and the scale above already count them; the shadow's offset and
+  // blur, given in 1x pixels, follow it.
+  int density = 1;
 };
 
 // The ladybug in `pose`, red shell, composed over its shadow.

@@ -8,8 +8,6 @@
 namespace dotwander::spritegen {
 namespace {
 
-constexpr int kSmallSize = 35;
-
 // The shell colours of the two sizes as hue (degrees), saturation, value.
 struct Hsv {
   double h, s, v;
@@ -108,8 +106,10 @@ void RecolourShellToOrange(PremulImage& image) {
   }
 }
 
+int SmallSide(int bigSide) { return bigSide * 7 / 8; }
+
 RgbaImage MakeSmallFrame(const RgbaImage& big) {
-  PremulImage small = ScaleDownByArea(ToPremul(big), kSmallSize, kSmallSize);
+  PremulImage small = ScaleDownByArea(ToPremul(big), SmallSide(big.width), SmallSide(big.height));
   RecolourShellToOrange(small);
   return Quantize(small);
 }

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -42,9 +43,17 @@ double FacingDegrees(int direction) {
   return degrees >= 360.0 ? degrees - 360.0 : degrees;
 }
 
-RgbaImage PaintBigFrame(int direction, int frame) {
+RgbaImage PaintBigFrame(int direction, int frame, int density) {
   Placement placement;
   placement.facingDegrees = FacingDegrees(direction);
+  if (density != 1) {
+    placement.width *= density;
+    placement.height *= density;
+    placement.centreX *= density;
+    placement.centreY *= density;
+    placement.scale *= density;
+    placement.density = density;
+  }
   return Quantize(PaintLadybug(placement, PoseFor(PoseOfFrame(frame))));
 }
 
@@ -52,6 +61,15 @@ RgbaImage PaintOverlay(std::uint8_t alpha) {
   RgbaImage overlay(kBigSize, kBigSize);
   for (std::size_t i = 3; i < overlay.bytes.size(); i += 4) overlay.bytes[i] = alpha;
   return overlay;
+}
+
+RgbaImage ReplicatePixels(const RgbaImage& image, int factor) {
+  RgbaImage out(image.width * factor, image.height * factor);
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x)
+      std::copy_n(image.At(x / factor, y / factor), 4, out.At(x, y));
+  }
+  return out;
 }
 
 std::vector<std::uint8_t> EncodeSpritePng(const RgbaImage& image, PngPurpose purpose) {

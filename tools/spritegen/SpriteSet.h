@@ -17,11 +17,17 @@ inline constexpr int kBigSize = 40;
 // Direction d faces 24 * d degrees clockwise from due right.
 double FacingDegrees(int direction);
 
-// Big frame `frame` (1 to 10) of `direction` (1 to 15), red, 40 x 40.
-RgbaImage PaintBigFrame(int direction, int frame);
+// Big frame `frame` (1 to 10) of `direction` (1 to 15), red, 40 x 40
+// pixels at density 1, 40 * density on a side at a higher density: the
+// same picture painted with that many image pixels per 1x pixel.
+RgbaImage PaintBigFrame(int direction, int frame, int density = 1);
 
 // Every overlay pixel is black with this alpha.
 RgbaImage PaintOverlay(std::uint8_t alpha);
+
+// Each pixel of `image` as a `factor` x `factor` block, so that an overlay
+// keeps its exact shape at every density.
+RgbaImage ReplicatePixels(const RgbaImage& image, int factor);
 
 struct NamedPicture {
   RgbaImage picture;

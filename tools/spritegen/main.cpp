@@ -16,6 +16,7 @@
 #include "ContactSheet.h"
 #include "IconFile.h"
 #include "SpriteSet.h"
+#include "SpriteSheet.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 int Usage() {
   std::fprintf(stderr,
                "usage: spritegen [--sprites DIR] [--icons DIR] [--sheet FILE [--zoom N]]\n"
-               "  --sprites DIR  write the 302 sprite PNGs into DIR\n"
+               "  --sprites DIR  write the 302 sprite PNGs and the 2x and 3x sheets into DIR\n"
                "  --icons DIR    write dotwander-48.png, dotwander-16.png and Dotwander.ico\n"
                "  --sheet FILE   write a contact sheet of all frames\n");
   return 2;
@@ -67,6 +68,10 @@ int main(int argc, char** argv) {
       if (!spritesDir.empty()) {
         for (const auto& [name, entry] : set)
           WriteFile(spritesDir + "/" + name + ".png", entry.png);
+        for (const int density : kSheetDensities) {
+          WriteFile(spritesDir + "/" + SheetName(density) + ".png",
+                    EncodeSheetPng(BuildSpriteSheet(density)));
+        }
       }
       if (!sheetPath.empty())
         WriteFile(sheetPath, EncodeSpritePng(MakeContactSheet(set, zoom), PngPurpose::Picture));

@@ -12,7 +12,8 @@ namespace dotwander {
 struct Monitor {
   ScreenRect area;       // the whole monitor
   PixelSize workArea;    // what panels and task bars leave of it: its size only
-  double scale = 1.0;    // device pixels per desktop pixel
+  double scale = 1.0;    // device pixels per desktop pixel; ladybugs on it
+                         // are drawn at SpriteDensityFor(scale)
   bool primary = false;  // at most one is
   friend bool operator==(const Monitor&, const Monitor&) = default;
 };

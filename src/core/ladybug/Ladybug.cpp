@@ -3,11 +3,15 @@
 #include <utility>
 
 #include "desktop/WalkingField.h"
+#include "render/SpriteDensity.h"
 
 namespace dotwander {
 
 namespace {
 constexpr const char* kPresentFailedText = "No!!!!!";
+// The side of a big and of a small ladybug's picture in desktop pixels.
+constexpr int kBigSide = 40;
+constexpr int kSmallSide = 35;
 }  // namespace
 
 Ladybug::Ladybug(LadybugHost& host) : host_(host) {
@@ -52,12 +56,13 @@ void Ladybug::StartOn(const Monitor& monitor) {
   posX_ = centre.x;
   posY_ = centre.y;
   MoveWindowTo(centre);
+  density_ = SpriteDensityFor(monitor.scale);
   NewRun(true);
   Redraw();
 }
 
 void Ladybug::Redraw() {
-  const FrameImageView image = host_.GetCompositor().Compose(frameName_, shade_);
+  const FrameImageView image = host_.GetCompositor().Compose(frameName_, shade_, density_);
   // Both boxes come after the presentation: a box's own message loop runs
   // other ladybugs' redraws, which compose into the same bitmap.
   const PresentOutcome outcome = window_->Present(image);
@@ -73,10 +78,34 @@ void Ladybug::DoubleClicked() {
 
 void Ladybug::KeepOnDesktop(const Monitors& monitors) {
   const LadybugPosition kept = KeptOnField(monitors, {posX_, posY_});
-  if (kept.x == posX_ && kept.y == posY_) return;
-  posX_ = kept.x;
-  posY_ = kept.y;
-  MoveWindowTo({RoundToPixel(posX_), RoundToPixel(posY_)});
+  if (kept.x != posX_ || kept.y != posY_) {
+    posX_ = kept.x;
+    posY_ = kept.y;
+    MoveWindowTo({RoundToPixel(posX_), RoundToPixel(posY_)});
+  }
+  // A ladybug standing still would otherwise keep the old density until
+  // its next step.
+  if (FollowMonitor(monitors)) host_.RunEventHandler([this] { Redraw(); });
+}
+
+bool Ladybug::FollowMonitor(const Monitors& monitors) {
+  const int before = density_;
+  if (monitors.size() == 1) {
+    density_ = SpriteDensityFor(monitors.front().scale);
+  } else {
+    // The monitor under the middle of its picture; where none is (a gap
+    // between monitors), it keeps the density it had.
+    const int half = (sizeSuffix_.empty() ? kBigSide : kSmallSide) / 2;
+    const ScreenPoint topLeft = windowPosition_.value_or(ScreenPoint{});
+    const ScreenPoint middle{topLeft.x + half, topLeft.y + half};
+    for (const Monitor& monitor : monitors) {
+      if (monitor.area.Contains(middle)) {
+        density_ = SpriteDensityFor(monitor.scale);
+        break;
+      }
+    }
+  }
+  return density_ != before;
 }
 
 void Ladybug::SetOnTop(bool onTop) { window_->SetTopmost(onTop); }

@@ -48,7 +48,8 @@ class Ladybug final : public LadybugWindowEvents {
   void DoubleClicked() override;
   // Starts at the monitor's centre.
   void StartOn(const Monitor& monitor);
-  // Back onto the desktop after its monitors changed, if it is off it now.
+  // Back onto the desktop after its monitors changed, if it is off it now;
+  // drawn again at once if that puts it on a monitor of another density.
   void KeepOnDesktop(const Monitors& monitors);
   void Redraw();
   void SetOnTop(bool onTop);
@@ -66,9 +67,14 @@ class Ladybug final : public LadybugWindowEvents {
   const std::string& FrameName() const { return frameName_; }
   const ShadeOverlay& Shade() const { return shade_; }
   const LadybugTimer& Timer() const { return *timer_; }
+  // The sprite density it is drawn at (render/SpriteDensity.h).
+  int Density() const { return density_; }
 
  private:
   void MoveWindowTo(ScreenPoint topLeft);
+  // Takes the density of the monitor its window is on; returns whether it
+  // changed.
+  bool FollowMonitor(const Monitors& monitors);
 
   LadybugHost& host_;
   std::string name_;
@@ -83,6 +89,7 @@ class Ladybug final : public LadybugWindowEvents {
   int baseInterval_ = 20;
   std::string sizeSuffix_;
   std::string frameName_;
+  int density_ = 1;
 
   ShadeOverlay shade_;
   // Declared before the timer it owns, so that the timer dies first.

@@ -62,6 +62,7 @@ void Ladybug::Step() {
   posY_ = AddExtended(posY_, step.dy);
 
   if (InsideField(monitors, {posX_, posY_})) {
+    FollowMonitor(monitors);
     Redraw();
     if (--stepsLeft_ < 1) {
       timer_->SetEnabled(false);

@@ -2,29 +2,52 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 namespace dotwander {
 
-ComposedFrameCache::ComposedFrameCache(std::size_t byteLimit) : byteLimit_(byteLimit) {}
+namespace {
+
+// An image's density as an index of the per-density figures.
+std::size_t DensityIndex(int density) {
+  return static_cast<std::size_t>(std::clamp(density, 1, kHighestSpriteDensity) - 1);
+}
+
+}  // namespace
+
+ComposedFrameCache::ComposedFrameCache(std::size_t byteLimitPerDensity)
+    : byteLimitPerDensity_(byteLimitPerDensity) {}
 
 std::optional<FrameImageView> ComposedFrameCache::Find(const std::uint8_t* frame,
                                                        const std::uint8_t* shade) const {
   const auto found = images_.find({frame, shade});
   if (found == images_.end()) return std::nullopt;
   const Image& image = found->second;
-  return FrameImageView{image.width, image.height, image.pixels.data()};
+  return FrameImageView{image.width, image.height, image.pixels.data(), image.density};
 }
 
 void ComposedFrameCache::Store(const std::uint8_t* frame, const std::uint8_t* shade,
                                const FrameImageView& image) {
   const std::size_t bytes =
       static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
-  if (bytes > byteLimit_ - std::min(byteLimit_, storedBytes_)) return;
+  const std::size_t limit = ByteLimit(image.density);
+  std::size_t& stored = storedBytes_[DensityIndex(image.density)];
+  if (bytes > limit - std::min(limit, stored)) return;
   const auto [slot, added] = images_.try_emplace(Key{frame, shade});
   if (!added) return;
-  slot->second = {image.width, image.height, {image.pixels, image.pixels + bytes}};
-  storedBytes_ += bytes;
+  slot->second = {image.width, image.height, image.density, {image.pixels, image.pixels + bytes}};
+  stored += bytes;
 }
+
+std::size_t ComposedFrameCache::StoredBytes() const {
+  return std::accumulate(storedBytes_.begin(), storedBytes_.end(), std::size_t{0});
+}
+
+std::size_t ComposedFrameCache::StoredBytes(int density) const {
+  return storedBytes_[DensityIndex(density)];
+}
+
+std::size_t ComposedFrameCache::ByteLimit(int /*density*/) const { return byteLimitPerDensity_; }
 
 std::size_t ComposedFrameCache::KeyHash::operator()(const Key& key) const {
   const std::hash<const std::uint8_t*> hash;

@@ -4,6 +4,7 @@
 // premultiply) was over half the program's CPU time on each tick.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,30 +12,37 @@
 #include <vector>
 
 #include "Geometry.h"
+#include "render/SpriteDensity.h"
 
 namespace dotwander {
 
 class ComposedFrameCache {
  public:
-  // Stops storing images once they would take more than `byteLimit` bytes;
-  // what it holds stays valid for the cache's life.
-  explicit ComposedFrameCache(std::size_t byteLimit);
+  // Stops storing images of a density once they would take more than
+  // `byteLimitPerDensity` bytes; what it holds stays valid for the cache's
+  // life. Each density has the same limit: its images grow with the square
+  // of the density, and the memory they may take must not.
+  explicit ComposedFrameCache(std::size_t byteLimitPerDensity);
   ComposedFrameCache(const ComposedFrameCache&) = delete;
   ComposedFrameCache& operator=(const ComposedFrameCache&) = delete;
 
-  // The stored image of the frame whose file starts at `frame` under the
-  // shade whose file starts at `shade` (null: no shade). Both are the
-  // sprite set's bytes, which live as long as the program.
+  // The stored image of the frame whose picture starts at `frame` under the
+  // shade whose picture starts at `shade` (null: no shade). Both are the
+  // sprite set's bytes, which live as long as the program, and differ
+  // between densities.
   std::optional<FrameImageView> Find(const std::uint8_t* frame, const std::uint8_t* shade) const;
-  // Keeps a copy of `image` for Find if the limit allows it.
+  // Keeps a copy of `image` for Find if the limit of its density allows it.
   void Store(const std::uint8_t* frame, const std::uint8_t* shade, const FrameImageView& image);
 
-  std::size_t StoredBytes() const { return storedBytes_; }
+  std::size_t StoredBytes() const;
+  std::size_t StoredBytes(int density) const;
+  std::size_t ByteLimit(int density) const;
 
  private:
   struct Image {
     int width;
     int height;
+    int density;
     std::vector<std::uint8_t> pixels;
   };
   struct Key {
@@ -46,8 +54,8 @@ class ComposedFrameCache {
     std::size_t operator()(const Key& key) const;
   };
 
-  std::size_t byteLimit_;
-  std::size_t storedBytes_ = 0;
+  std::size_t byteLimitPerDensity_;
+  std::array<std::size_t, kHighestSpriteDensity> storedBytes_{};
   std::unordered_map<Key, Image, KeyHash> images_;
 };
 

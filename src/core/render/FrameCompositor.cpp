@@ -1,7 +1,9 @@
 #include "render/FrameCompositor.h"
 
 #include <algorithm>
+#include <string>
 
+#include "Error.h"
 #include "png/PngDecoder.h"
 #include "render/FrameCompositorPixels.h"
 #include "render/SpriteSet.h"
@@ -53,6 +55,7 @@ void ShadeOverlay::Load(std::string_view spriteName) {
   const std::span<const std::uint8_t> file = FindSprite(spriteName);
   LoadPng(file);
   sprite_ = file.data();
+  spriteName_ = UpperCaseSpriteName(spriteName);
 }
 
 void ShadeOverlay::LoadPng(std::span<const std::uint8_t> file) {
@@ -68,15 +71,18 @@ void ShadeOverlay::LoadPng(std::span<const std::uint8_t> file) {
   height_ = png.Height();
   rgba_ = std::move(rgba);
   sprite_ = nullptr;
+  spriteName_.clear();
 }
 
 bool ShadeOverlay::Empty() const { return rgba_.empty(); }
 
-FrameCompositor::FrameCompositor(std::size_t cacheBytes) : cache_(cacheBytes) {}
+FrameCompositor::FrameCompositor(std::size_t cacheBytesPerDensity) : cache_(cacheBytesPerDensity) {}
 
 FrameCompositor::~FrameCompositor() = default;
 
-FrameImageView FrameCompositor::Compose(std::string_view frameName, const ShadeOverlay& shade) {
+FrameImageView FrameCompositor::Compose(std::string_view frameName, const ShadeOverlay& shade,
+                                        int density) {
+  if (density > 1) return ComposeFromSheet(frameName, shade, density);
   const std::span<const std::uint8_t> file = FindSprite(frameName);
   // Only a shade from the sprite set is known beyond this call; a frame
   // under any other is composed afresh.
@@ -113,6 +119,54 @@ FrameImageView FrameCompositor::ComposePng(std::span<const std::uint8_t> file,
                frameBitmap_.Row(y));
   }
   return frameBitmap_.View();
+}
+
+FrameImageView FrameCompositor::ComposeFromSheet(std::string_view frameName,
+                                                 const ShadeOverlay& shade, int density) {
+  density = std::min(density, kHighestSpriteDensity);
+  const DenseSpriteSheet& sheet = Sheet(density);
+  const SheetPicture* frame = sheet.Find(UpperCaseSpriteName(frameName));
+  if (!frame) throw PngError(kSpriteNotFoundMessage);
+  const SheetPicture* shadePicture = nullptr;
+  if (!shade.Empty()) {
+    if (shade.spriteName_.empty()) {
+      throw PngError("A shade that is not one of the sprite set's has no picture at density " +
+                     std::to_string(density) + ".");
+    }
+    shadePicture = sheet.Find(shade.spriteName_);
+    if (!shadePicture) throw PngError(kSpriteNotFoundMessage);
+  }
+  const std::uint8_t* shadeKey = shadePicture ? shadePicture->firstRow : nullptr;
+  if (const std::optional<FrameImageView> stored = cache_.Find(frame->firstRow, shadeKey)) {
+    return *stored;
+  }
+  frameBitmap_.Reset(frame->width, frame->height);
+  const int shadedRows = shadePicture ? std::min(frame->height, shadePicture->height) : 0;
+  const int shadedColumns = shadePicture ? std::min(frame->width, shadePicture->width) : 0;
+  for (int y = 0; y < frame->height; ++y) {
+    ComposeRow(frame->Row(y), y < shadedRows ? shadePicture->Row(y) : nullptr, shadedColumns,
+               frame->width, frameBitmap_.Row(y));
+  }
+  FrameImageView image = frameBitmap_.View();
+  image.density = density;
+  cache_.Store(frame->firstRow, shadeKey, image);
+  return image;
+}
+
+const DenseSpriteSheet& FrameCompositor::Sheet(int density) {
+  std::unique_ptr<DenseSpriteSheet>& sheet = sheets_[static_cast<std::size_t>(density - 2)];
+  if (!sheet) {
+    sheet = std::make_unique<DenseSpriteSheet>(FindSprite(DenseSpriteSheet::SheetName(density)));
+  }
+  return *sheet;
+}
+
+std::size_t FrameCompositor::SheetBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& sheet : sheets_) {
+    if (sheet) bytes += sheet->DecodedBytes();
+  }
+  return bytes;
 }
 
 }  // namespace dotwander

@@ -3,11 +3,18 @@
 // (PngDecoder) and working bitmap (FrameBitmap) are warm from one frame to
 // the next, a composition replaces both, and the images of the sprite set's
 // frames are kept (ComposedFrameCache) so that each is composed once.
+//
+// A frame is composed at a density: 1 from the set's own PNG files, 2 and
+// 3 from the sheets of those densities (DenseSpriteSheet), each decoded
+// the first time a frame of its density is asked for and kept.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -16,7 +23,9 @@
 #include "png/PngChunks.h"
 #include "png/PngDecoder.h"
 #include "render/ComposedFrameCache.h"
+#include "render/DenseSpriteSheet.h"
 #include "render/FrameBitmap.h"
+#include "render/SpriteDensity.h"
 
 namespace dotwander {
 
@@ -45,14 +54,23 @@ class ShadeOverlay {
   // The sprite set's file it was loaded from, which names it for the
   // compositor's kept frames: every ladybug loads its own copy of a shade.
   const std::uint8_t* sprite_ = nullptr;
+  // Its name in the set, in upper case, under which the denser sheets hold
+  // it with each pixel replicated; empty when it was loaded from bytes.
+  std::string spriteName_;
 };
 
 class FrameCompositor {
  public:
-  // The sprite set's 300 frames under the three shades take about 5 MB.
+  // The kept images of each density take at most this much. The sprite
+  // set's 300 frames under the three shades take 4.9 MiB at 1x, so all are
+  // kept. At 2x and 3x the frames that repeat a pose share their images,
+  // and the whole set takes 11.6 and 26.2 MiB: about half of it and a
+  // quarter are kept, the first shown; the others are composed from the
+  // decoded sheet on each redraw, which costs a few microseconds, so that
+  // 99 ladybugs at 2x stay within 48 MiB.
   static constexpr std::size_t kDefaultCacheBytes = 6 * 1024 * 1024;
 
-  explicit FrameCompositor(std::size_t cacheBytes = kDefaultCacheBytes);
+  explicit FrameCompositor(std::size_t cacheBytesPerDensity = kDefaultCacheBytes);
   ~FrameCompositor();
   FrameCompositor(const FrameCompositor&) = delete;
   FrameCompositor& operator=(const FrameCompositor&) = delete;
@@ -63,9 +81,12 @@ class FrameCompositor {
   // the sprite set (or none) comes from the cache; otherwise it is decoded
   // afresh, and its checksums are verified the first time this compositor
   // decodes it only.
-  // Throws PngError when the frame cannot be loaded; the decoder and the
+  // At a density above 1 the frame and the shade are the same names'
+  // pictures on that density's sheet, and the image is marked with it.
+  // Throws PngError when the frame cannot be loaded (also when a shade that
+  // is not the sprite set's is asked for above 1x); the decoder and the
   // bitmap then keep the frame and image they held.
-  FrameImageView Compose(std::string_view frameName, const ShadeOverlay& shade);
+  FrameImageView Compose(std::string_view frameName, const ShadeOverlay& shade, int density = 1);
   // The same for a frame given as the bytes of a PNG file, always decoded:
   // such bytes need not outlive the call, so they cannot key the cache.
   FrameImageView ComposePng(std::span<const std::uint8_t> file, const ShadeOverlay& shade,
@@ -73,8 +94,16 @@ class FrameCompositor {
 
   // The decoder, holding the frame decoded last.
   const PngDecoder& Decoder() const { return framePng_; }
+  // The images kept so far.
+  const ComposedFrameCache& Kept() const { return cache_; }
+  // What the sheets decoded so far take.
+  std::size_t SheetBytes() const;
 
  private:
+  FrameImageView ComposeFromSheet(std::string_view frameName, const ShadeOverlay& shade,
+                                  int density);
+  const DenseSpriteSheet& Sheet(int density);
+
   PngDecoder framePng_;
   FrameBitmap frameBitmap_;
   std::vector<std::uint8_t> widenedRow_;  // a row of a frame without 4 channels
@@ -83,6 +112,8 @@ class FrameCompositor {
   // Computing them on every redraw cost a fifth of the program's CPU time.
   std::unordered_set<const std::uint8_t*> checkedSprites_;
   ComposedFrameCache cache_;
+  // The sheets of densities 2 and 3, once asked for.
+  std::array<std::unique_ptr<DenseSpriteSheet>, kHighestSpriteDensity - 1> sheets_;
 };
 
 }  // namespace dotwander

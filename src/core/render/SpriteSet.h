@@ -4,12 +4,17 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace dotwander {
 
 inline constexpr const char* kSpriteNotFoundMessage =
     "The png image could not be loaded from the resource ID.";
+
+// `name` with the letters a to z in upper case, as the set stores names;
+// digits and "_" stay as they are.
+std::string UpperCaseSpriteName(std::string_view name);
 
 // The stored bytes of the image named `name` (letters in any case), as a
 // read-only view of one whole PNG file, valid until the process ends.

@@ -1,10 +1,12 @@
 // The program on a desktop of several monitors: run mode deals the
 // ladybugs over them, a ladybug added in configure mode starts on the
 // monitor under the pointer, ladybugs walk across to a monitor that
-// continues the desktop, and a monitor that goes takes no ladybug with it.
+// continues the desktop, a monitor that goes takes no ladybug with it, and
+// a ladybug is drawn at the density of the monitor it is on.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/SettingsForm.h"
@@ -16,8 +18,8 @@
 namespace dotwander {
 namespace {
 
-Monitor MonitorAt(int x, int y, int width, int height, bool primary = false) {
-  return {{x, y, width, height}, {width, height}, 1.0, primary};
+Monitor MonitorAt(int x, int y, int width, int height, bool primary = false, double scale = 1.0) {
+  return {{x, y, width, height}, {width, height}, scale, primary};
 }
 
 // Reported with the primary second, as a platform may.
@@ -105,6 +107,49 @@ TEST(SeveralMonitors, AMonitorThatGoesLeavesItsLadybugsOnTheNearestOne) {
   desk.platform.programEvents->MonitorsChanged();
   desk.platform.Advance(8000);
   EXPECT_NE(desk.app.Ladybugs()[0]->PosX(), 512);
+}
+
+TEST(SeveralMonitors, ALadybugIsDrawnAtTheDensityOfTheMonitorUnderItsMiddle) {
+  for (const bool small : {false, true}) {
+    SCOPED_TRACE(small ? "small" : "big");
+    Desk desk("/c");
+    desk.form->LoadSettingsAndStart();
+    // It starts at 100,100 on the 200 % monitor and walks right onto the
+    // 100 % one.
+    desk.platform.monitors =
+        Monitors{MonitorAt(0, 0, 200, 200, true, 2.0), MonitorAt(200, 0, 200, 200, false, 1.0)};
+    fake::QueueCreation(desk.random, {.small = small, .heading = 15, .steps = 100, .turn = 0});
+    desk.app.CreateLadybug();
+    for (int tick = 0; tick < 70; ++tick) desk.platform.Advance(20);
+    const int side = small ? 35 : 40;
+    const std::vector<fake::PresentedFrame>& presented = desk.platform.windows.at(0).presented;
+    ASSERT_GT(presented.size(), 60u);
+    for (const fake::PresentedFrame& frame : presented) {
+      const int density = frame.at.x + side / 2 < 200 ? 2 : 1;
+      ASSERT_EQ(frame.density, density) << "at " << frame.at.x;
+      ASSERT_EQ(frame.size, (PixelSize{side * density, side * density})) << "at " << frame.at.x;
+    }
+    EXPECT_EQ(presented.front().density, 2);
+    EXPECT_EQ(presented.back().density, 1);
+  }
+}
+
+TEST(SeveralMonitors, AStandingLadybugIsDrawnAgainWhenItsMonitorChangesScale) {
+  Desk desk("/c");
+  desk.form->LoadSettingsAndStart();
+  desk.platform.monitors = Monitors{MonitorAt(0, 0, 400, 400, true)};
+  fake::QueueCreation(desk.random, {.longPause = true, .pause = 5999});
+  desk.app.CreateLadybug();
+  const std::vector<fake::PresentedFrame>& presented = desk.platform.windows.at(0).presented;
+  ASSERT_EQ(presented.size(), 1u);
+  desk.platform.programEvents->MonitorsChanged();
+  EXPECT_EQ(presented.size(), 1u) << "nothing changed, nothing drawn";
+  desk.platform.monitors = Monitors{MonitorAt(0, 0, 400, 400, true, 3.0)};
+  desk.platform.programEvents->MonitorsChanged();
+  ASSERT_EQ(presented.size(), 2u);
+  EXPECT_EQ(presented.back().density, 3);
+  EXPECT_EQ(presented.back().size, (PixelSize{120, 120}));
+  EXPECT_EQ(presented.back().at, presented.front().at);
 }
 
 }  // namespace

@@ -323,6 +323,13 @@ TEST(ComposedFrameCache, StopsKeepingAtItsLimitAndKeepsWhatItHolds) {
   }
   EXPECT_FALSE(cache.Find(&frames[2], nullptr));
   EXPECT_FALSE(cache.Find(&frames[0], &frames[1]));
+  // Each density has a limit of its own.
+  const std::uint8_t denseFrame = 0;
+  cache.Store(&denseFrame, nullptr, {3, 2, image.data(), 2});
+  EXPECT_EQ(cache.StoredBytes(1), 48u);
+  EXPECT_EQ(cache.StoredBytes(2), 24u);
+  ASSERT_TRUE(cache.Find(&denseFrame, nullptr));
+  EXPECT_EQ(cache.Find(&denseFrame, nullptr)->density, 2);
 }
 
 }  // namespace
