@@ -191,6 +191,13 @@ class Desktop(Session):
         probe = self.run([tool_path("x11_probe"), "owner", selection], check=False)
         return probe.returncode == 0 and probe.stdout.strip() not in ("", "0")
 
+    # --- resources ----------------------------------------------------------
+    def merge_resources(self, text):
+        """Adds X resources (e.g. "Xft.dpi: 192", what desktops set for
+        200 %) for programs started from now on."""
+        subprocess.run(["xrdb", "-merge"], input=text, text=True, env=self.env, check=True,
+                       timeout=DEFAULT_TIMEOUT, capture_output=True)
+
     # --- looking at windows ------------------------------------------------
     def xdotool(self, *args, check=True):
         return self.run(["xdotool", *map(str, args)], check=check).stdout
