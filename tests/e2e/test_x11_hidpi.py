@@ -101,6 +101,29 @@ class AtTwoHundredPercent(DesktopTestCase):
             self.assertLess(cells, info["width"] * info["height"] * 3 // 4)
         self.end(program)
 
+    def test_a_window_is_the_size_of_its_picture_at_twice_its_desktop_place(self):
+        # The platform alone, with pictures the core may draw: 80 x 80 at
+        # density 2 (a big ladybug at 2x) and 35 x 35 at density 1, which
+        # is shown at its own size. Each is an opaque disc: the input shape
+        # follows it pixel for pixel.
+        place = (100, 50)
+        device = tuple(SCALE * at for at in place)
+        for width, height, density in ((80, 80, 2), (35, 35, 1)):
+            with self.subTest(width=width, density=density):
+                # Input shapes are kept up to date near the pointer only.
+                self.desk.xdotool("mousemove", device[0] + width // 2, device[1] + height // 2)
+                window = self.desk.ladybug_window(*place, width, height, density)
+                wait_until(lambda: self.desk.window_info(window)["map_state"] == "IsViewable",
+                           what="the ladybug window to show")
+                info = self.desk.window_info(window)
+                self.assertEqual((info["x"], info["y"], info["width"], info["height"]),
+                                 (*device, width, height))
+                cells = sum(w * h for x, y, w, h in self.desk.shape(window, "input"))
+                self.assertTrue(0.7 < cells / (width * height) < 0.85, cells)
+                centre = self.desk.pixels(device[0] + width // 2, device[1] + height // 2, 1, 1)
+                self.assertEqual(centre[:3], bytes((0, 0, 0xd0)))
+                self.desk.kill_programs()
+
     def test_the_pointer_may_move_five_desktop_pixels_but_not_six(self):
         x, y = 400, 400  # desktop 200, 200
         program, _ = self.run_mode(2, (x, y))
