@@ -15,7 +15,10 @@ if(NOT WIN32 AND DOTWANDER_BUILD_APP)
   add_executable(compose_frames ${PROJECT_SOURCE_DIR}/tests/e2e/tools/ComposeFrames.cpp)
   target_link_libraries(compose_frames PRIVATE dotwander_core dotwander_sprite_table
     dotwander_warnings)
-  set_target_properties(x11_probe compose_frames PROPERTIES
+  # One ladybug window through the X11 backend, with a picture of any density.
+  add_executable(x11_ladybug_window ${PROJECT_SOURCE_DIR}/tests/e2e/tools/X11LadybugWindowShow.cpp)
+  target_link_libraries(x11_ladybug_window PRIVATE dotwander_linux_x11 dotwander_warnings)
+  set_target_properties(x11_probe compose_frames x11_ladybug_window PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${DOTWANDER_E2E_TOOLS_DIR})
   # Preloaded by the idle tests to hold run mode while it starts.
   add_library(run_mode_hold MODULE ${PROJECT_SOURCE_DIR}/tests/e2e/tools/RunModeHold.cpp)
@@ -30,7 +33,7 @@ if(NOT WIN32 AND DOTWANDER_BUILD_APP)
     # sets.
     set(DOTWANDER_E2E_TOOLS_DIR ${CMAKE_BINARY_DIR}/tests/e2e-emulated)
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
-    foreach(target dotwander x11_probe compose_frames)
+    foreach(target dotwander x11_probe compose_frames x11_ladybug_window)
       file(GENERATE OUTPUT ${DOTWANDER_E2E_TOOLS_DIR}/${target}
         CONTENT "#!/bin/bash\nexec ${emulator} '$<TARGET_FILE:${target}>' \"$@\"\n"
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

@@ -191,6 +191,13 @@ class Desktop(Session):
         probe = self.run([tool_path("x11_probe"), "owner", selection], check=False)
         return probe.returncode == 0 and probe.stdout.strip() not in ("", "0")
 
+    # --- resources ----------------------------------------------------------
+    def merge_resources(self, text):
+        """Adds X resources (e.g. "Xft.dpi: 192", what desktops set for
+        200 %) for programs started from now on."""
+        subprocess.run(["xrdb", "-merge"], input=text, text=True, env=self.env, check=True,
+                       timeout=DEFAULT_TIMEOUT, capture_output=True)
+
     # --- looking at windows ------------------------------------------------
     def xdotool(self, *args, check=True):
         return self.run(["xdotool", *map(str, args)], check=check).stdout
@@ -285,13 +292,22 @@ class Desktop(Session):
 
     def backdrop(self, rgb):
         """A screen-sized window of one colour (0xRRGGBB) under everything."""
-        # The backdrop lasts as long as its stdin is open.
-        process = subprocess.Popen([tool_path("x11_probe"), "backdrop", f"{rgb:06x}"],
+        return self._tool_window("x11_probe", "backdrop", f"{rgb:06x}")
+
+    def ladybug_window(self, x, y, width, height, density):
+        """One ladybug window shown by the program's X11 backend at desktop
+        point x, y, with an opaque disc filling a picture of the size and
+        density given."""
+        return self._tool_window("x11_ladybug_window", x, y, width, height, density)
+
+    def _tool_window(self, tool, *args):
+        # The window lasts as long as the tool's stdin is open.
+        process = subprocess.Popen([tool_path(tool), *map(str, args)],
                                    env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL, start_new_session=True)
         line = process.stdout.readline().decode()
         if not line.startswith("ready"):
-            raise HarnessError("the backdrop did not start")
+            raise HarnessError(f"{tool} {' '.join(map(str, args))} did not start")
         self._programs.append(_Popened(process))
         return int(line.split()[1])
 

@@ -53,10 +53,9 @@ LinuxPlatform::LinuxPlatform(int argc, char** argv) {
     tickStats_ = std::make_unique<TickStats>(path);
   }
 
-  // Ladybugs, their steps and the dialog's layout are in physical pixels.
-  if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  }
+  // Qt's high-DPI scaling stays on: the dialog is laid out in its scaled
+  // units and drawn at the screen's device pixel ratio, and the backends
+  // turn that ratio into each monitor's scale.
   StartDisplay(arguments);
   signalBridge_ = std::make_unique<SignalBridge>([this] { ForwardProgramEndRequest(); });
 }

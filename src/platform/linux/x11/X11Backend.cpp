@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <cmath>
 
 #include "x11/X11LadybugWindow.h"
 
@@ -30,26 +31,62 @@ X11Backend::X11Backend(X11Monitor::Connection monitorConnection,
         if (ladybugWindowHost_) ladybugWindowHost_->Restack();
       });
   if (monitor_->InputWatchFailure()) return;
+  // Qt keeps a screen's origin in device pixels and scales only its size.
   const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
-  ladybugWindowHost_ = std::make_unique<X11LadybugWindowHost>(
-      QtConnection(), monitor_->Composited(), ScreenPoint{origin.x(), origin.y()});
+  primaryOrigin_ = {origin.x(), origin.y()};
+  ReadScreens();
+  ladybugWindowHost_ =
+      std::make_unique<X11LadybugWindowHost>(QtConnection(), monitor_->Composited(), scaling_);
   ladybugWindowHost_->PointerMoved(monitor_->PointerPosition());
   for (QScreen* screen : QGuiApplication::screens()) WatchScreen(screen);
   QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &screenSignals_, [this](QScreen* added) {
     WatchScreen(added);
-    monitorsChanged_();
+    MonitorsChanged();
   });
   QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &screenSignals_,
-                   [this] { monitorsChanged_(); });
+                   [this] { MonitorsChanged(); });
   QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &screenSignals_,
-                   [this] { monitorsChanged_(); });
+                   [this] { MonitorsChanged(); });
 }
 
 void X11Backend::WatchScreen(QScreen* screen) {
   QObject::connect(screen, &QScreen::geometryChanged, &screenSignals_,
-                   [this] { monitorsChanged_(); });
+                   [this] { MonitorsChanged(); });
   QObject::connect(screen, &QScreen::availableGeometryChanged, &screenSignals_,
-                   [this] { monitorsChanged_(); });
+                   [this] { MonitorsChanged(); });
+  QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, &screenSignals_,
+                   [this] { MonitorsChanged(); });
+}
+
+void X11Backend::MonitorsChanged() {
+  ReadScreens();
+  monitorsChanged_();
+}
+
+void X11Backend::ReadScreens() {
+  // Qt's screen geometry has the origin in device pixels and the size in
+  // its own scaled units; the device size is that times the ratio (to a
+  // pixel at fractional ratios, which is all Qt tells).
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  std::vector<DesktopScaling::DeviceMonitor> devices;
+  devices.reserve(static_cast<std::size_t>(screens.size()));
+  for (const QScreen* screen : screens) {
+    const QRect area = screen->geometry();
+    const double ratio = screen->devicePixelRatio();
+    devices.push_back({{area.x(), area.y(), static_cast<int>(std::lround(area.width() * ratio)),
+                        static_cast<int>(std::lround(area.height() * ratio))},
+                       ratio});
+  }
+  scaling_ = DesktopScaling(devices, primaryOrigin_);
+  monitors_.clear();
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const QScreen* screen = screens[static_cast<qsizetype>(i)];
+    const QSize workArea = screen->availableGeometry().size();
+    const ScaledMonitor& scaled = scaling_.Monitors()[i];
+    monitors_.push_back(
+        {scaled.desktop, {workArea.width(), workArea.height()}, scaled.scale, screen == primary});
+  }
 }
 
 X11Backend::~X11Backend() {
@@ -77,26 +114,11 @@ PixelSize X11Backend::WorkAreaSize() {
 }
 
 Monitors X11Backend::DesktopMonitors() {
-  // Desktop coordinates stay those of the start, as the windows' are.
-  const ScreenPoint origin = ladybugWindowHost_->PrimaryOrigin();
-  const QScreen* primary = QGuiApplication::primaryScreen();
-  Monitors monitors;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect area = screen->geometry();
-    const QSize workArea = screen->availableGeometry().size();
-    monitors.push_back({{area.x() - origin.x, area.y() - origin.y, area.width(), area.height()},
-                        {workArea.width(), workArea.height()},
-                        1.0,
-                        screen == primary});
-  }
-  return monitors;
+  ReadScreens();
+  return monitors_;
 }
 
-ScreenPoint X11Backend::CursorPosition() {
-  const ScreenPoint root = monitor_->PointerPosition();
-  const ScreenPoint origin = ladybugWindowHost_->PrimaryOrigin();
-  return {root.x - origin.x, root.y - origin.y};
-}
+ScreenPoint X11Backend::CursorPosition() { return scaling_.ToDesktop(monitor_->PointerPosition()); }
 
 KeySnapshot X11Backend::TakeKeySnapshot() { return monitor_->TakeKeySnapshot(); }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "display/DisplayBackend.h"
+#include "x11/DesktopScaling.h"
 #include "x11/X11LadybugWindowHost.h"
 #include "x11/X11Monitor.h"
 
@@ -27,8 +28,10 @@ class X11Backend final : public DisplayBackend {
   PixelSize ScreenSize() override;
   PixelSize WorkAreaSize() override;
   // Qt's screens: RandR's monitors, each with the part of the window
-  // manager's work area that lies on it.
+  // manager's work area that lies on it, in desktop pixels (see
+  // DesktopScaling) with Qt's device pixel ratio as the scale.
   Monitors DesktopMonitors() override;
+  // The pointer in desktop pixels, by the monitor it is on.
   ScreenPoint CursorPosition() override;
   KeySnapshot TakeKeySnapshot() override;
   // The raw key events and the pointer query see the whole desktop: there is
@@ -38,8 +41,17 @@ class X11Backend final : public DisplayBackend {
 
  private:
   void WatchScreen(QScreen* screen);
+  void MonitorsChanged();
+  // Reads Qt's screens into scaling_, which the ladybug windows follow,
+  // and monitors_.
+  void ReadScreens();
 
   std::function<void()> monitorsChanged_;
+  // The primary's root origin at start: desktop 0,0 for good.
+  ScreenPoint primaryOrigin_;
+  // The ladybug window host holds on to it.
+  DesktopScaling scaling_;
+  Monitors monitors_;
   // Holds the connections to Qt's screen signals, which end with it.
   QObject screenSignals_;
   std::unique_ptr<X11Monitor> monitor_;

@@ -36,10 +36,6 @@ X11LadybugWindow::X11LadybugWindow(const std::string& name, LadybugWindowEvents&
   setProperty("_q_showWithoutActivating", true);
   create();
   window_ = static_cast<xcb_window_t>(winId());
-  x_ = x();
-  y_ = y();
-  width_ = width();
-  height_ = height();
   host_.Add(*this);
   WriteState();
   // Nothing is drawn yet, so nothing may take the pointer either.
@@ -72,21 +68,14 @@ void X11LadybugWindow::StopStructureEvents() {
 }
 
 void X11LadybugWindow::MoveTo(ScreenPoint topLeft) {
-  const ScreenPoint origin = host_.PrimaryOrigin();
-  const std::int32_t x = topLeft.x + origin.x;
-  const std::int32_t y = topLeft.y + origin.y;
-  x_ = x;
-  y_ = y;
+  const ScreenPoint root = host_.RootPointOf(topLeft);
+  x_ = root.x;
+  y_ = root.y;
   if (inputShapeStale_) PointerMoved();
-  if (!mappedOnce_) {
-    // Before mapping, Qt must know the place: it hands it to the window
-    // manager as the requested position when it maps the window.
-    setPosition(x, y);
-    return;
-  }
   // Only the position: no size and no hints, so the window manager has
   // nothing to recompute for a ladybug's step.
-  const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(root.x),
+                                  static_cast<std::uint32_t>(root.y)};
   xcb_configure_window(host_.Connection(), window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
                        values);
 }
@@ -94,10 +83,6 @@ void X11LadybugWindow::MoveTo(ScreenPoint topLeft) {
 void X11LadybugWindow::Resize(int width, int height) {
   width_ = width;
   height_ = height;
-  if (!mappedOnce_) {
-    resize(width, height);
-    return;
-  }
   const std::uint32_t values[] = {static_cast<std::uint32_t>(width),
                                   static_cast<std::uint32_t>(height)};
   xcb_configure_window(host_.Connection(), window_,
@@ -111,6 +96,9 @@ PresentOutcome X11LadybugWindow::Present(const FrameImageView& image) {
       xcb_connection_has_error(host_.Connection())) {
     return {std::nullopt, false};
   }
+  // Shown pixel for pixel whatever its density: the core draws for the
+  // scale of the monitor the ladybug is on, and an image drawn for another
+  // is shown at its own size rather than resampled on every step.
   const auto bytes = static_cast<std::size_t>(image.width) * image.height * 4;
   frame_.assign(image.pixels, image.pixels + bytes);
   if (image.width != width_ || image.height != height_) Resize(image.width, image.height);

@@ -2,9 +2,16 @@
 // the window manager (override-redirect): a tiling window manager would
 // otherwise make it a column of the screen, and none puts it in a task bar
 // or pager or gives it the focus. Qt makes and maps it; frames, moves,
-// shapes and stacking go to the X server directly, because Qt's own paths
-// rewrite window-manager hints and copy images on every call, which 99
-// ladybugs ticking every 20 ms cannot afford.
+// sizes, shapes and stacking go to the X server directly, because Qt's own
+// paths rewrite window-manager hints and copy images on every call, which
+// 99 ladybugs ticking every 20 ms cannot afford.
+//
+// The window lives in device pixels: it is as large as the image it shows,
+// pixel for pixel, whatever the image's density and the monitor's scale
+// (an image drawn for another scale is shown at its own size, never
+// resampled), and it is placed where the host puts the desktop point the
+// core asks for. Qt's geometry, in its own scaled units, cannot hold an odd
+// size at 2x, so Qt is never asked to place or size it.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -68,13 +75,13 @@ class X11LadybugWindow final : public QWindow, public LadybugWindow {
   LadybugWindowEvents& events_;
   X11LadybugWindowServices& host_;
   xcb_window_t window_ = XCB_NONE;
-  bool mappedOnce_ = false;  // Qt's idea of the geometry is used only before
+  bool mappedOnce_ = false;
   bool hidden_ = false;
   bool onTop_ = false;
   bool structureEventsStopped_ = false;
-  int x_ = 0;  // root coordinates
+  int x_ = 0;  // root coordinates, device pixels
   int y_ = 0;
-  int width_ = 0;
+  int width_ = 0;  // of the frame shown; 0 until the first
   int height_ = 0;
 
   // The last frame, premultiplied, for exposures and for a change between

@@ -10,11 +10,8 @@
 namespace dotwander {
 
 X11LadybugWindowHost::X11LadybugWindowHost(xcb_connection_t* connection, bool composited,
-                                           ScreenPoint primaryOrigin)
-    : connection_(connection),
-      composited_(composited),
-      primaryOrigin_(primaryOrigin),
-      stacking_(connection) {
+                                           const DesktopScaling& scaling)
+    : connection_(connection), composited_(composited), scaling_(scaling), stacking_(connection) {
   const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
   shapeAvailable_ = shape && shape->present;
   const bool serverLittleEndian =
@@ -48,8 +45,9 @@ void X11LadybugWindowHost::PointerMoved(ScreenPoint root) {
 }
 
 bool X11LadybugWindowHost::PointerNear(int x, int y, int width, int height) const {
-  // A ladybug steps 3 pixels at most, and the pointer is reported many
-  // times a second while it moves: this much room covers both.
+  // A ladybug steps 3 desktop pixels at most (9 device pixels at 3x), and
+  // the pointer is reported many times a second while it moves: this much
+  // room covers both.
   constexpr int kMargin = 32;
   if (!pointer_) return true;
   return pointer_->x >= x - kMargin && pointer_->x < x + width + kMargin &&

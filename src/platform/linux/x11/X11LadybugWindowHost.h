@@ -1,8 +1,8 @@
 // What all ladybug windows share: Qt's X connection (their windows live on
-// it), one graphics context for depth-32 drawing, where the primary screen
-// lies, and how frames are shown right now: with per-pixel alpha under a
-// compositing manager, or as a shaped outline without one; and where they
-// lie in the stacking order.
+// it), one graphics context for depth-32 drawing, where the monitors lie in
+// desktop and in device pixels, and how frames are shown right now: with
+// per-pixel alpha under a compositing manager, or as a shaped outline
+// without one; and where they lie in the stacking order.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform.h"
+#include "x11/DesktopScaling.h"
 #include "x11/X11LadybugWindowServices.h"
 #include "x11/X11Stacking.h"
 
@@ -21,7 +22,9 @@ class X11LadybugWindow;
 
 class X11LadybugWindowHost final : public X11LadybugWindowServices {
  public:
-  X11LadybugWindowHost(xcb_connection_t* connection, bool composited, ScreenPoint primaryOrigin);
+  // `scaling` is read at every move; it must outlive the host.
+  X11LadybugWindowHost(xcb_connection_t* connection, bool composited,
+                       const DesktopScaling& scaling);
   ~X11LadybugWindowHost();
   X11LadybugWindowHost(const X11LadybugWindowHost&) = delete;
   X11LadybugWindowHost& operator=(const X11LadybugWindowHost&) = delete;
@@ -32,7 +35,7 @@ class X11LadybugWindowHost final : public X11LadybugWindowServices {
   bool NativeByteOrder() const override { return nativeByteOrder_; }
   bool Composited() const override { return composited_; }
   const StateAtoms& WindowStateAtoms() const override { return stateAtoms_; }
-  ScreenPoint PrimaryOrigin() const override { return primaryOrigin_; }
+  ScreenPoint RootPointOf(ScreenPoint desktop) const override { return scaling_.ToDevice(desktop); }
   // Until the first PointerMoved the pointer counts as near every window.
   bool PointerNear(int x, int y, int width, int height) const override;
   void PlaceAtTopOfLayer(X11LadybugWindow& window, bool onTop) override;
@@ -49,7 +52,7 @@ class X11LadybugWindowHost final : public X11LadybugWindowServices {
  private:
   xcb_connection_t* connection_;
   bool composited_;
-  ScreenPoint primaryOrigin_;
+  const DesktopScaling& scaling_;
   bool shapeAvailable_ = false;
   bool nativeByteOrder_ = true;
   xcb_gcontext_t graphicsContext_ = XCB_NONE;

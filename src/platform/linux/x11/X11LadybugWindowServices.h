@@ -1,6 +1,7 @@
 // What an X11 ladybug window needs from its host: the X connection and
 // what holds for drawing on it, the atoms of the state it writes for
-// itself, where the primary screen lies, whether the pointer is near, and
+// itself, where a desktop point lies on the root, whether the pointer is
+// near, and
 // its place in the stacking order among the other ladybugs.
 #pragma once
 
@@ -32,7 +33,8 @@ class X11LadybugWindowServices {
   // manager) rather than as a shaped outline.
   virtual bool Composited() const = 0;
   virtual const StateAtoms& WindowStateAtoms() const = 0;
-  virtual ScreenPoint PrimaryOrigin() const = 0;
+  // A desktop point in root-window (device) pixels.
+  virtual ScreenPoint RootPointOf(ScreenPoint desktop) const = 0;
   // Whether the pointer is on or close to the rectangle (root coordinates).
   virtual bool PointerNear(int x, int y, int width, int height) const = 0;
   // Puts the window at the top of everything (onTop) or of the ordinary
