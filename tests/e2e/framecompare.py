@@ -22,10 +22,11 @@ class ComposedFrame:
         return f"<frame {self.name} shade {self.shade} {self.width}x{self.height}>"
 
 
-def composed_frames():
-    """Every frame image a ladybug can show, for both sizes and all shades."""
-    data = subprocess.run([tool_path("compose_frames")], check=True, capture_output=True,
-                          timeout=scaled(60)).stdout
+def composed_frames(density=1):
+    """Every frame image a ladybug can show, for both sizes and all shades,
+    as drawn for screens of that scale."""
+    data = subprocess.run([tool_path("compose_frames"), str(density)], check=True,
+                          capture_output=True, timeout=scaled(60)).stdout
     frames, at = [], 0
     while at < len(data):
         end = data.index(b"\n", at)

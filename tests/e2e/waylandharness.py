@@ -72,7 +72,7 @@ class Sway(Session):
     can be driven through XTEST instead, which needs no test tool)."""
 
     def __init__(self, xwayland=False, config="", outputs=1, positions=None, host=None,
-                 virtual_input=True):
+                 virtual_input=True, scales=None):
         """`positions`: each output's rectangle in sway's layout, (x, y) or
         (x, y, width, height), HEADLESS-1 first; by default the outputs are
         1280x1024 and stand in a row right of the first.
@@ -82,6 +82,7 @@ class Sway(Session):
         a window unplugs the output, which headless outputs cannot be."""
         super().__init__()
         self._host = host
+        self._scales = scales or []
         self.output_prefix = "WL-" if host else "HEADLESS-"
         self._outputs = outputs
         self.rects = [tuple(p) if len(p) == 4 else (p[0], p[1], WIDTH, HEIGHT)
@@ -114,7 +115,8 @@ class Sway(Session):
         config = os.path.join(self.runtime, "sway.conf")
         with open(config, "w", encoding="utf-8") as f:
             for n, (x, y, width, height) in enumerate(self.rects):
-                f.write(f"output {self.output_prefix}{n + 1} mode {width}x{height} "
+                scale = f"scale {self._scales[n]} " if n < len(self._scales) else ""
+                f.write(f"output {self.output_prefix}{n + 1} mode {width}x{height} {scale}"
                         f"position {x} {y} "
                         f"bg #{BACKGROUND:06x} solid_color\n")
             f.write(f"xwayland {'force' if self._xwayland else 'disable'}\n"
@@ -550,18 +552,25 @@ class LadybugFinder:
     """Finds ladybugs on screenshots by their exact pixels: every frame image
     the core composes, drawn with per-pixel alpha over the background."""
 
-    def __init__(self, background=BACKGROUND):
+    def __init__(self, background=BACKGROUND, density=1):
         self.background = background
+        self.density = density
         self._by_box_size = {}
-        self.frames = composed_frames()
+        self.frames = composed_frames(density)
         back = ((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF)
+        # What the background adds to a colour channel under each alpha.
+        under = [bytes(_div255(b * (255 - alpha)) for alpha in range(256)) for b in back]
         for frame in self.frames:
-            expected = bytearray(frame.width * frame.height * 3)
             px = frame.pixels  # premultiplied blue, green, red, alpha
-            for i in range(frame.width * frame.height):
-                inverse = 255 - px[i * 4 + 3]
-                for c in range(3):  # red, green, blue
-                    expected[i * 3 + c] = min(255, px[i * 4 + 2 - c] + _div255(back[c] * inverse))
+            count = frame.width * frame.height
+            alpha = px[3::4]
+            expected = bytearray(count * 3)
+            for c in range(3):  # red, green, blue
+                # Premultiplied, a channel never exceeds its alpha, so the
+                # sum stays within a byte: whole planes add as one number.
+                plane = int.from_bytes(px[2 - c::4], "big") + \
+                    int.from_bytes(alpha.translate(under[c]), "big")
+                expected[c::3] = plane.to_bytes(count, "big")
             shown = Screenshot(frame.width, frame.height, bytes(expected))
             # Found by its largest group of pixels; the rest (a detached
             # antenna tip, say) is checked with the whole frame.
@@ -603,14 +612,15 @@ def _inside(box, rect):
         box[0] + box[2] <= rect[0] + rect[2] and box[1] + box[3] <= rect[1] + rect[3]
 
 
-_FINDER = []
+_FINDERS = {}
 
 
-def ladybug_finder():
-    """One LadybugFinder for the process (composing its frames takes seconds)."""
-    if not _FINDER:
-        _FINDER.append(LadybugFinder())
-    return _FINDER[0]
+def ladybug_finder(density=1):
+    """One LadybugFinder a density for the process (composing its frames
+    takes seconds)."""
+    if density not in _FINDERS:
+        _FINDERS[density] = LadybugFinder(density=density)
+    return _FINDERS[density]
 
 
 def require_wayland_platform():
@@ -623,15 +633,15 @@ def require_wayland_platform():
         raise unittest.SkipTest("this build of the program has no Wayland platform")
 
 
-def wait_for_ladybugs(sway, count, timeout=20.0, ignore=None):
-    """Waits for a screenshot showing exactly `count` ladybugs apart from
-    each other and nothing else (outside the rectangle `ignore`); returns
-    them as (x, y, frame)."""
-    finder = ladybug_finder()
+def wait_for_ladybugs(sway, count, timeout=20.0, ignore=None, output="", density=1):
+    """Waits for a screenshot of the output showing exactly `count` ladybugs
+    drawn at that density apart from each other and nothing else (outside
+    the rectangle `ignore`); returns them as (x, y, frame)."""
+    finder = ladybug_finder(density)
     seen = []
 
     def look():
-        shot = sway.screenshot()
+        shot = sway.screenshot(output)
         if ignore:
             shot = shot.painted(ignore, sway.background)
         ladybugs, strangers = finder.find(shot)

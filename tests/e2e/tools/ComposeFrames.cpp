@@ -3,13 +3,20 @@
 // shade, BLACK1 and BLACK2. Each image is a text line
 // "<frame name> <shade> <width> <height>" followed by width * height * 4
 // bytes of premultiplied blue, green, red, alpha. The end-to-end tests match
-// what the X server shows against these.
+// what the X server shows against these. An argument of 2 or 3 composes the
+// images drawn for screens of that scale instead.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "render/FrameCompositor.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const int density = argc > 1 ? std::atoi(argv[1]) : 1;
+  if (density < 1 || density > 3) {
+    std::fprintf(stderr, "compose_frames: the density must be 1, 2 or 3\n");
+    return 2;
+  }
   using dotwander::ShadeOverlay;
   struct Shade {
     const char* name;
@@ -24,7 +31,7 @@ int main() {
       for (int direction = 1; direction <= 15; ++direction) {
         for (int frame = 1; frame <= 10; ++frame) {
           const std::string name = std::to_string(direction) + "_" + std::to_string(frame) + suffix;
-          const dotwander::FrameImageView image = compositor.Compose(name, shade.overlay);
+          const dotwander::FrameImageView image = compositor.Compose(name, shade.overlay, density);
           std::printf("%s %s %d %d\n", name.c_str(), shade.name, image.width, image.height);
           std::fwrite(image.pixels, 1, static_cast<std::size_t>(image.width) * image.height * 4,
                       stdout);
