@@ -30,13 +30,21 @@ struct ScreenRect {
   friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
-// A composed frame: width x height pixels, 4 bytes each in the order blue,
-// green, red, alpha, row 0 at the top, rows packed (stride = 4 * width),
-// colour premultiplied by alpha. Valid only during the call it is passed to.
+// A composed frame: width x height image pixels, 4 bytes each in the order
+// blue, green, red, alpha, row 0 at the top, rows packed (stride = 4 *
+// width), colour premultiplied by alpha. Valid only during the call it is
+// passed to.
+//
+// `density` is the number of image pixels per desktop pixel on each axis
+// that the picture was drawn at: 1, 2 or 3. The image covers width /
+// density x height / density desktop pixels from the window's position (an
+// 80 x 80 image of density 2 covers the same 40 x 40 as a 1x frame); a
+// platform drawing on a monitor of that scale shows it pixel for pixel.
 struct FrameImageView {
   int width = 0;
   int height = 0;
   const std::uint8_t* pixels = nullptr;
+  int density = 1;
 };
 
 }  // namespace dotwander

@@ -1,7 +1,8 @@
 // A look from outside at the windows of a program running under the same
 // Wine server, for the end-to-end tests: what X cannot tell (extended
 // styles, owners, class styles, dialog geometry in client coordinates, the
-// keyboard focus) and sending a window message.
+// keyboard focus, the DPI) and sending a window message. It is per-monitor
+// DPI aware itself, so every coordinate it prints is in physical pixels.
 //
 //   winprobe windows <title prefix>     every top-level window so titled
 //   winprobe dialog <exact title>       the dialog, its controls and focus
@@ -61,6 +62,42 @@ std::string Rect(const RECT& r) {
          std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + "]";
 }
 
+// Functions of newer systems, looked up so that the probe runs anywhere.
+template <typename Function>
+Function User32Function(const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+
+// The window's DPI and its DPI awareness (0 unaware, 1 system, 2 per
+// monitor), or -1 where the system cannot tell.
+std::string DpiOf(HWND window) {
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  using GetWindowContextFunction = HANDLE(WINAPI*)(HWND);
+  using GetAwarenessFunction = int(WINAPI*)(HANDLE);
+  static const auto getDpi = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+  static const auto getContext =
+      User32Function<GetWindowContextFunction>("GetWindowDpiAwarenessContext");
+  static const auto getAwareness =
+      User32Function<GetAwarenessFunction>("GetAwarenessFromDpiAwarenessContext");
+  const int dpi = getDpi != nullptr ? static_cast<int>(getDpi(window)) : -1;
+  const int awareness =
+      getContext != nullptr && getAwareness != nullptr ? getAwareness(getContext(window)) : -1;
+  return "\"dpi\": " + std::to_string(dpi) + ", \"awareness\": " + std::to_string(awareness);
+}
+
+// The width and height the control's text takes in the control's own font.
+std::string TextSizeOf(HWND control, const std::string& text) {
+  HDC dc = GetDC(control);
+  auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  if (old != nullptr) SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return "[" + std::to_string(size.cx) + "," + std::to_string(size.cy) + "]";
+}
+
 std::string OwnerOf(HWND window) {
   HWND owner = GetWindow(window, GW_OWNER);
   if (owner == nullptr) return "\"none\"";
@@ -83,12 +120,13 @@ BOOL CALLBACK PrintIfTitled(HWND window, LPARAM context) {
   GetWindowRect(window, &bounds);
   std::printf(
       "{\"hwnd\": %s, \"title\": %s, \"class\": %s, \"visible\": %d, \"style\": %s, "
-      "\"exstyle\": %s, \"classstyle\": %s, \"owner\": %s, \"rect\": %s}\n",
+      "\"exstyle\": %s, \"classstyle\": %s, \"owner\": %s, \"rect\": %s, %s}\n",
       Hex(reinterpret_cast<ULONG_PTR>(window)).c_str(), Quoted(title).c_str(),
       Quoted(ClassOf(window)).c_str(), IsWindowVisible(window) ? 1 : 0,
       Hex(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE))).c_str(),
       Hex(static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE))).c_str(),
-      Hex(GetClassLongA(window, GCL_STYLE)).c_str(), OwnerOf(window).c_str(), Rect(bounds).c_str());
+      Hex(GetClassLongA(window, GCL_STYLE)).c_str(), OwnerOf(window).c_str(), Rect(bounds).c_str(),
+      DpiOf(window).c_str());
   return TRUE;
 }
 
@@ -98,13 +136,14 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM dialogHandle) {
   GetWindowRect(control, &bounds);
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bounds), 2);
   const LRESULT check = SendMessageA(control, BM_GETCHECK, 0, 0);
+  const std::string text = TextOf(control);
   std::printf(
       "{\"control\": %d, \"class\": %s, \"text\": %s, \"visible\": %d, \"style\": %s, "
-      "\"rect\": %s, \"checked\": %d}\n",
-      GetDlgCtrlID(control), Quoted(ClassOf(control)).c_str(), Quoted(TextOf(control)).c_str(),
+      "\"rect\": %s, \"checked\": %d, \"text_size\": %s}\n",
+      GetDlgCtrlID(control), Quoted(ClassOf(control)).c_str(), Quoted(text).c_str(),
       IsWindowVisible(control) ? 1 : 0,
       Hex(static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE))).c_str(), Rect(bounds).c_str(),
-      check == BST_CHECKED ? 1 : 0);
+      check == BST_CHECKED ? 1 : 0, TextSizeOf(control, text).c_str());
   return TRUE;
 }
 
@@ -124,10 +163,10 @@ int PrintDialog(const char* title) {
                                 : std::to_string(GetDlgCtrlID(thread.hwndFocus));
   std::printf(
       "{\"dialog\": %s, \"visible\": %d, \"rect\": %s, \"client\": %s, \"style\": %s, "
-      "\"owner\": %s, \"focus\": %s}\n",
+      "\"owner\": %s, \"focus\": %s, %s}\n",
       Quoted(title).c_str(), IsWindowVisible(dialog) ? 1 : 0, Rect(frame).c_str(),
       Rect(client).c_str(), Hex(static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE))).c_str(),
-      OwnerOf(dialog).c_str(), focus.c_str());
+      OwnerOf(dialog).c_str(), focus.c_str(), DpiOf(dialog).c_str());
   EnumChildWindows(dialog, &PrintControl, reinterpret_cast<LPARAM>(dialog));
   return 0;
 }
@@ -211,6 +250,11 @@ int KeySink() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using SetProcessContextFunction = BOOL(WINAPI*)(HANDLE);
+  if (const auto setContext =
+          User32Function<SetProcessContextFunction>("SetProcessDpiAwarenessContext")) {
+    setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));  // per monitor, v2
+  }
   if (argc == 3 && std::strcmp(argv[1], "windows") == 0) {
     Search search{argv[2]};
     EnumWindows(&PrintIfTitled, reinterpret_cast<LPARAM>(&search));
