@@ -5,7 +5,11 @@
 // DPI aware itself, so every coordinate it prints is in physical pixels.
 //
 //   winprobe windows <title prefix>     every top-level window so titled
-//   winprobe dialog <exact title>       the dialog, its controls and focus
+//   winprobe dialog <exact title> [<font face> <points> [<dpi>]]
+//                                       the dialog, its controls and focus;
+//                                       with a font, the size of each
+//                                       control's text in it at the
+//                                       dialog's DPI (or the one given)
 //   winprobe send <exact title> <msg>   SendMessage(msg, 0, 0) to it
 //   winprobe post <exact title> <msg> <lparam>
 //                                       PostMessage(msg, its handle, lparam)
@@ -86,15 +90,24 @@ std::string DpiOf(HWND window) {
   return "\"dpi\": " + std::to_string(dpi) + ", \"awareness\": " + std::to_string(awareness);
 }
 
-// The width and height the control's text takes in the control's own font.
-std::string TextSizeOf(HWND control, const std::string& text) {
-  HDC dc = GetDC(control);
-  auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0));
-  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+// The font a dialog's template names, at the dialog's DPI, in a regular and
+// a bold weight: a program's font cannot be used from another process, so
+// the probe makes its own to measure texts with.
+struct DialogFonts {
+  HFONT regular = nullptr;
+  HFONT bold = nullptr;
+};
+
+// The width and height `text` takes in `font`; 0 x 0 without a font.
+std::string TextSize(HFONT font, const std::string& text) {
   SIZE size{};
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  if (old != nullptr) SelectObject(dc, old);
-  ReleaseDC(control, dc);
+  if (font != nullptr) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+  }
   return "[" + std::to_string(size.cx) + "," + std::to_string(size.cy) + "]";
 }
 
@@ -130,8 +143,14 @@ BOOL CALLBACK PrintIfTitled(HWND window, LPARAM context) {
   return TRUE;
 }
 
-BOOL CALLBACK PrintControl(HWND control, LPARAM dialogHandle) {
-  HWND dialog = reinterpret_cast<HWND>(dialogHandle);
+struct DialogSearch {
+  HWND dialog = nullptr;
+  DialogFonts fonts;
+};
+
+BOOL CALLBACK PrintControl(HWND control, LPARAM context) {
+  const auto* search = reinterpret_cast<const DialogSearch*>(context);
+  HWND dialog = search->dialog;
   RECT bounds{};
   GetWindowRect(control, &bounds);
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bounds), 2);
@@ -139,17 +158,33 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM dialogHandle) {
   const std::string text = TextOf(control);
   std::printf(
       "{\"control\": %d, \"class\": %s, \"text\": %s, \"visible\": %d, \"style\": %s, "
-      "\"rect\": %s, \"checked\": %d, \"text_size\": %s}\n",
+      "\"rect\": %s, \"checked\": %d, \"text_size\": %s, \"bold_text_size\": %s}\n",
       GetDlgCtrlID(control), Quoted(ClassOf(control)).c_str(), Quoted(text).c_str(),
       IsWindowVisible(control) ? 1 : 0,
       Hex(static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE))).c_str(), Rect(bounds).c_str(),
-      check == BST_CHECKED ? 1 : 0, TextSizeOf(control, text).c_str());
+      check == BST_CHECKED ? 1 : 0, TextSize(search->fonts.regular, text).c_str(),
+      TextSize(search->fonts.bold, text).c_str());
   return TRUE;
 }
 
-int PrintDialog(const char* title) {
+int PrintDialog(const char* title, const char* fontFace, int fontPoints, int fontDpi) {
   HWND dialog = FindWindowA(nullptr, title);
   if (dialog == nullptr) return 2;
+  DialogSearch search{dialog, {}};
+  if (fontFace != nullptr) {
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpi = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    const int dpi = fontDpi > 0         ? fontDpi
+                    : getDpi != nullptr ? static_cast<int>(getDpi(dialog))
+                                        : 96;
+    LOGFONTA font{};
+    font.lfHeight = -MulDiv(fontPoints, dpi, 72);
+    font.lfWeight = FW_NORMAL;
+    std::strncpy(font.lfFaceName, fontFace, LF_FACESIZE - 1);
+    search.fonts.regular = CreateFontIndirectA(&font);
+    font.lfWeight = FW_BOLD;
+    search.fonts.bold = CreateFontIndirectA(&font);
+  }
   RECT frame{};
   RECT client{};
   GetWindowRect(dialog, &frame);
@@ -167,7 +202,9 @@ int PrintDialog(const char* title) {
       Quoted(title).c_str(), IsWindowVisible(dialog) ? 1 : 0, Rect(frame).c_str(),
       Rect(client).c_str(), Hex(static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE))).c_str(),
       OwnerOf(dialog).c_str(), focus.c_str(), DpiOf(dialog).c_str());
-  EnumChildWindows(dialog, &PrintControl, reinterpret_cast<LPARAM>(dialog));
+  EnumChildWindows(dialog, &PrintControl, reinterpret_cast<LPARAM>(&search));
+  if (search.fonts.regular != nullptr) DeleteObject(search.fonts.regular);
+  if (search.fonts.bold != nullptr) DeleteObject(search.fonts.bold);
   return 0;
 }
 
@@ -260,14 +297,19 @@ int main(int argc, char** argv) {
     EnumWindows(&PrintIfTitled, reinterpret_cast<LPARAM>(&search));
     return 0;
   }
-  if (argc == 3 && std::strcmp(argv[1], "dialog") == 0) return PrintDialog(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "dialog") == 0) return PrintDialog(argv[2], nullptr, 0, 0);
+  if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "dialog") == 0) {
+    return PrintDialog(argv[2], argv[3], std::atoi(argv[4]), argc == 6 ? std::atoi(argv[5]) : 0);
+  }
   if (argc == 4 && std::strcmp(argv[1], "send") == 0) return Send(argv[2], argv[3]);
   if (argc == 5 && std::strcmp(argv[1], "post") == 0) return Post(argv[2], argv[3], argv[4]);
   if (argc == 3 && std::strcmp(argv[1], "lock") == 0) return Lock(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "unlock") == 0) return Unlock(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "sink") == 0) return KeySink();
-  std::fprintf(stderr,
-               "usage: winprobe windows <prefix> | dialog <title> | send <title> <msg> | post "
-               "<title> <msg> <lparam> | sink\n");
+  std::fprintf(
+      stderr,
+      "usage: winprobe windows <prefix> | dialog <title> [<face> <points> [<dpi>]] | send <title> "
+      "<msg> | post "
+      "<title> <msg> <lparam> | sink\n");
   return 64;
 }

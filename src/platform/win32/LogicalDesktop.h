@@ -31,6 +31,7 @@ struct PhysicalMonitor {
   ScreenRect workArea;  // likewise
   int dpi = 96;         // effective DPI: 96 at 100 % scaling
   bool primary = false;
+  friend bool operator==(const PhysicalMonitor&, const PhysicalMonitor&) = default;
 };
 
 class LogicalDesktop {
