@@ -197,7 +197,8 @@ void Win32SettingsDialog::SetFonts(int dpi) {
     font = scaledFont_;
     linkFont = scaledLinkFont_;
   }
-  SendMessageA(dialog_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  // The controls only: the dialog keeps the font it made, which it deletes
+  // itself.
   HWND link = GetDlgItem(dialog_, IDC_HOME_PAGE_LINK);
   for (HWND child = GetWindow(dialog_, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
