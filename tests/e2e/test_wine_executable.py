@@ -47,6 +47,17 @@ class ExecutableTest(unittest.TestCase):
                   re.findall(r'"\\(\d{3})\\(\d{3})\\000\\000", 1, (\d+),', group)}
         self.assertEqual(images, {(48, 48, 32), (16, 16, 32)})
 
+    def test_the_manifest_declares_per_monitor_dpi_awareness(self):
+        script = subprocess.run([self.windres, "-i", self.scr, "-O", "rc"], check=True,
+                                capture_output=True, text=True, timeout=120).stdout
+        start = script.index("1 24 /* RT_MANIFEST */")
+        manifest = "".join(re.findall(r'^\s*"(.*)\\n"$', script[start:script.index("END", start)],
+                                      re.M))
+        # The newest element each Windows version knows wins: per monitor
+        # (v2 where there is one) from Windows 8.1 on.
+        self.assertRegex(manifest, r"<dpiAwareness[^>]*>\s*PerMonitorV2, PerMonitor\s*<")
+        self.assertRegex(manifest, r"<dpiAware[^>]*>\s*true/pm\s*<")
+
 
 if __name__ == "__main__":
     unittest.main()

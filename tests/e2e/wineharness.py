@@ -118,10 +118,15 @@ class WineSession:
     when made, _start_wine() once `env` names its X display, and
     _stop_wine() when it closes."""
 
-    def _init_wine(self):
+    def _init_wine(self, dpi=96):
+        self.dpi = dpi
         self.scr = required_environment("DOTWANDER_SCR")
         self.winprobe = required_environment("DOTWANDER_WINPROBE")
+        # Another DPI gets a prefix of its own: the setting stays in the
+        # prefix, and one left behind must not change the other tests.
         self.prefix = required_environment("DOTWANDER_WINE_E2E_PREFIX")
+        if dpi != 96:
+            self.prefix += f"-{dpi}dpi"
         self.wine_env_script = required_environment("DOTWANDER_WINE_ENV")
         self._settings_locked = False
         self._wine_started = False
@@ -144,6 +149,13 @@ class WineSession:
         # (new fonts, a newer Wine) and take long; let it happen here.
         subprocess.run(["wine", "reg", "query", r"HKEY_CURRENT_USER\Software"], env=self.env,
                        check=True, timeout=180, **_QUIET)
+        if self.dpi != 96:
+            # Wine reads the DPI of every monitor from the user's LogPixels
+            # when its server starts.
+            subprocess.run(["wine", "reg", "add", r"HKEY_CURRENT_USER\Control Panel\Desktop",
+                            "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(self.dpi), "/f"],
+                           env=self.env, check=True, timeout=60, **_QUIET)
+            self._restart_wineserver()
         # The first program that needs the desktop window starts Wine's desktop
         # process, which inherits its output and holds it open: not one whose
         # output a case waits to read to its end (winprobe's).
@@ -249,9 +261,9 @@ class WineSession:
 class WineDesktop(WineSession, Desktop):
     """A virtual desktop with openbox (and picom on request) and a warm Wine."""
 
-    def __init__(self, compositor=False):
-        super().__init__(width=1280, height=1024, compositor=False, window_manager=True)
-        self._init_wine()
+    def __init__(self, compositor=False, dpi=96, width=1280, height=1024):
+        super().__init__(width=width, height=height, compositor=False, window_manager=True)
+        self._init_wine(dpi)
         self._want_wine_compositor = compositor
         self.x = None
         self._sink = None
@@ -365,9 +377,14 @@ class WineTestCase(DesktopTestCase):
     """One WineDesktop for all cases of a class; every case's programs are
     killed when it ends, whatever happened."""
 
+    # The DPI of every monitor, and the screen's size in physical pixels.
+    dpi = 96
+    screen_size = (1280, 1024)
+
     @classmethod
     def make_desktop(cls):
-        return WineDesktop(compositor=cls.compositor)
+        return WineDesktop(compositor=cls.compositor, dpi=cls.dpi, width=cls.screen_size[0],
+                           height=cls.screen_size[1])
 
     def tearDown(self):
         self.desk.kill_programs()

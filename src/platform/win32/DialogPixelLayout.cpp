@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Win32Dpi.h"
+
 namespace dotwander {
 namespace {
 
@@ -79,8 +81,9 @@ std::optional<DialogPixelLayout> ParseDialogPixelLayout(const void* templateData
   reader.SkipStringOrOrdinal();  // window class
   reader.SkipString();           // caption
   if ((style & (DS_SETFONT | DS_SHELLFONT)) != 0) {
-    reader.Skip(2 + 2 + 1 + 1);  // point size, weight, italic, character set
-    reader.SkipString();         // typeface
+    layout.fontPoints = reader.Read<std::uint16_t>();
+    reader.Skip(2 + 1 + 1);  // weight, italic, character set
+    reader.SkipString();     // typeface
   }
   for (int item = 0; item < itemCount && reader.Ok(); ++item) {
     reader.AlignTo(4);
@@ -109,10 +112,22 @@ std::optional<DialogPixelLayout> LoadDialogPixelLayout(const char* resourceName)
   return ParseDialogPixelLayout(data, SizeofResource(nullptr, info));
 }
 
-void ApplyDialogPixelLayout(HWND dialog, const DialogPixelLayout& layout) {
+DialogPixelLayout ScaleDialogPixelLayout(const DialogPixelLayout& layout, int dpi) {
+  DialogPixelLayout scaled = layout;
+  scaled.clientSize = {ScaleForDpi(layout.clientSize.width, dpi),
+                       ScaleForDpi(layout.clientSize.height, dpi)};
+  for (DialogPixelLayout::Control& control : scaled.controls) {
+    RECT& r = control.bounds;
+    r = RECT{ScaleForDpi(r.left, dpi), ScaleForDpi(r.top, dpi), ScaleForDpi(r.right, dpi),
+             ScaleForDpi(r.bottom, dpi)};
+  }
+  return scaled;
+}
+
+void ApplyDialogPixelLayout(HWND dialog, const DialogPixelLayout& layout, int dpi) {
   RECT frame{0, 0, layout.clientSize.width, layout.clientSize.height};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
+  AdjustFrameForDpi(frame, static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)),
+                    static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)), dpi);
   SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (const DialogPixelLayout::Control& control : layout.controls) {

@@ -27,15 +27,17 @@ void RegisterLadybugWindowClass(WNDPROC windowProc) {
 
 Win32LadybugWindow::Win32LadybugWindow(HWND applicationWindow, const std::string& name,
                                        LadybugWindowEvents& events,
-                                       LayeredFramePresenter& presenter)
-    : events_(events), presenter_(presenter) {
+                                       LayeredFramePresenter& presenter, DesktopMapping& mapping)
+    : events_(events), presenter_(presenter), mapping_(mapping) {
   RegisterLadybugWindowClass(&Win32LadybugWindow::WindowProc);
   // Control-parent from the start, so the extended style is never 0 and a
   // 0 from SetWindowLongA below can only mean failure.
   window_ = CreateWindowExA(WS_EX_CONTROLPARENT, kLadybugWindowClass, name.c_str(), WS_POPUP, 0, 0,
-                            40, 40, applicationWindow, nullptr, GetModuleHandleA(nullptr), nullptr);
+                            kCreatedSide, kCreatedSide, applicationWindow, nullptr,
+                            GetModuleHandleA(nullptr), nullptr);
   if (window_ == nullptr) throw ComponentError(SystemErrorText(GetLastError()));
   SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  mapping_.Add(this);
   // Set apart from the creation, so that a refusal leaves a window that
   // exists and says why with each frame, rather than no ladybug at all.
   const LONG style = GetWindowLongA(window_, GWL_EXSTYLE);
@@ -45,22 +47,40 @@ Win32LadybugWindow::Win32LadybugWindow(HWND applicationWindow, const std::string
 }
 
 Win32LadybugWindow::~Win32LadybugWindow() {
+  mapping_.Remove(this);
   SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
   DestroyWindow(window_);
 }
 
 void Win32LadybugWindow::MoveTo(ScreenPoint topLeft) {
-  SetWindowPos(window_, nullptr, topLeft.x, topLeft.y, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  logicalTopLeft_ = topLeft;
+  SetPhysicalBounds({});
+}
+
+void Win32LadybugWindow::PlaceAgain() { SetPhysicalBounds({}); }
+
+void Win32LadybugWindow::SetPhysicalBounds(PixelSize physicalSize) {
+  RECT bounds{};
+  GetWindowRect(window_, &bounds);
+  const ScreenPoint at = mapping_.Desktop().WindowToPhysical(logicalTopLeft_, logicalSize_);
+  const bool moves = at.x != bounds.left || at.y != bounds.top;
+  const bool resizes =
+      physicalSize.width > 0 && (physicalSize.width != bounds.right - bounds.left ||
+                                 physicalSize.height != bounds.bottom - bounds.top);
+  if (!moves && !resizes) return;
+  SetWindowPos(window_, nullptr, at.x, at.y, physicalSize.width, physicalSize.height,
+               (moves ? 0 : SWP_NOMOVE) | (resizes ? 0 : SWP_NOSIZE) | SWP_NOZORDER |
+                   SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 PresentOutcome Win32LadybugWindow::Present(const FrameImageView& image) {
-  RECT bounds{};
-  GetWindowRect(window_, &bounds);
-  if (image.width > 0 && image.height > 0 &&
-      (bounds.right - bounds.left != image.width || bounds.bottom - bounds.top != image.height)) {
-    SetWindowPos(window_, nullptr, 0, 0, image.width, image.height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  // One image pixel is one physical pixel: the core drew the image for the
+  // scale of the monitor the ladybug is on. A change of density changes the
+  // logical size and with it the monitor that places the window.
+  if (image.width > 0 && image.height > 0) {
+    const int density = image.density > 0 ? image.density : 1;
+    logicalSize_ = {image.width / density, image.height / density};
+    SetPhysicalBounds({image.width, image.height});
   }
   return {layeredStyleError_, presenter_.Present(window_, image)};
 }
@@ -101,6 +121,14 @@ LRESULT CALLBACK Win32LadybugWindow::WindowProc(HWND window, UINT message, WPARA
       case WM_CLOSE:
         // A ladybug is never the main form: closing one hides it.
         ShowWindow(window, SW_HIDE);
+        return 0;
+      case WM_DPICHANGED:
+        // Sent when the window moved onto a monitor of another DPI, or the
+        // monitor's DPI changed. The size the system suggests is not taken:
+        // the core chooses the image for the monitor, and the window is as
+        // large as the image. The monitors are read again, in case a scale
+        // changed.
+        self->mapping_.RequestCheck();
         return 0;
       default:
         break;

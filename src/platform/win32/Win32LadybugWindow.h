@@ -1,6 +1,7 @@
 // A ladybug's window: a pop-up owned by the application's window, made
 // layered at its creation, reporting pointer movement and double-clicks to
-// its ladybug.
+// its ladybug. It is as large as the image it shows, in physical pixels,
+// and placed where the logical desktop puts its logical position.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "DesktopMapping.h"
 #include "LayeredFramePresenter.h"
 #include "platform.h"
 
@@ -16,7 +18,7 @@ namespace dotwander {
 class Win32LadybugWindow final : public LadybugWindow {
  public:
   Win32LadybugWindow(HWND applicationWindow, const std::string& name, LadybugWindowEvents& events,
-                     LayeredFramePresenter& presenter);
+                     LayeredFramePresenter& presenter, DesktopMapping& mapping);
   ~Win32LadybugWindow() override;
   Win32LadybugWindow(const Win32LadybugWindow&) = delete;
   Win32LadybugWindow& operator=(const Win32LadybugWindow&) = delete;
@@ -27,9 +29,18 @@ class Win32LadybugWindow final : public LadybugWindow {
   void Hide() override;
   void SetTopmost(bool onTop) override;
 
+  // Puts the window where the current logical desktop has its logical
+  // position.
+  void PlaceAgain();
+
  private:
+  // The side of the window before its first image.
+  static constexpr int kCreatedSide = 40;
+
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void OwnByDesktop();
+  // Moves and sizes the native window; a no-op when nothing changes.
+  void SetPhysicalBounds(PixelSize physicalSize);
 
   HWND window_ = nullptr;
   // The system's text when it refused the layered style; every
@@ -37,6 +48,11 @@ class Win32LadybugWindow final : public LadybugWindow {
   std::optional<std::string> layeredStyleError_;
   LadybugWindowEvents& events_;
   LayeredFramePresenter& presenter_;
+  DesktopMapping& mapping_;
+  // Where the core put the window, and how much of the desktop its image
+  // covers, in logical pixels.
+  ScreenPoint logicalTopLeft_;
+  PixelSize logicalSize_{kCreatedSide, kCreatedSide};
 };
 
 }  // namespace dotwander

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kApplicationWindowClass = "TApplication";
 // Posted to the application window when a read of the monitors finds them
 // changed without a message having said so.
-constexpr UINT kMonitorsFoundChanged = WM_APP + 1;
+constexpr UINT kMonitorsFoundChanged = WM_APP + 2;
 
 LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // Sent to every top-level window, hidden ones included, when monitors
@@ -25,25 +25,15 @@ LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam,
   const bool monitorsChanged = message == WM_DISPLAYCHANGE ||
                                (message == WM_SETTINGCHANGE && wParam == SPI_SETWORKAREA) ||
                                message == kMonitorsFoundChanged;
-  if (monitorsChanged) {
+  // A window's DPI changed: a monitor's scale may have.
+  const bool dpiChanged =
+      message == WM_DPICHANGED || message == DesktopMapping::kCheckMonitorsMessage;
+  if (monitorsChanged || dpiChanged) {
     auto* platform = reinterpret_cast<Win32Platform*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (platform) platform->ReportMonitorsChanged();
+    if (platform) platform->CheckMonitors(monitorsChanged);
+    if (dpiChanged) return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
-}
-
-BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, LPRECT, LPARAM data) {
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetMonitorInfoA(handle, &info)) return TRUE;
-  const RECT& area = info.rcMonitor;
-  const RECT& work = info.rcWork;
-  reinterpret_cast<Monitors*>(data)->push_back(
-      {{area.left, area.top, area.right - area.left, area.bottom - area.top},
-       {work.right - work.left, work.bottom - work.top},
-       1.0,
-       (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
-  return TRUE;
 }
 
 // A zero-sized pop-up with a caption: visible, it gives the program its
@@ -71,6 +61,8 @@ Win32Platform::Win32Platform() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
   InitCommonControlsEx(&controls);
   applicationWindow_ = CreateApplicationWindow();
+  mapping_ = std::make_unique<DesktopMapping>(applicationWindow_);
+  mapping_->Refresh();
   SetWindowLongPtrA(applicationWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -157,12 +149,14 @@ std::unique_ptr<PlatformTimer> Win32Platform::CreateTimer(std::function<void()> 
 
 std::unique_ptr<LadybugWindow> Win32Platform::CreateLadybugWindow(const std::string& name,
                                                                   LadybugWindowEvents& events) {
-  return std::make_unique<Win32LadybugWindow>(applicationWindow_, name, events, presenter_);
+  return std::make_unique<Win32LadybugWindow>(applicationWindow_, name, events, presenter_,
+                                              *mapping_);
 }
 
 std::unique_ptr<SettingsDialog> Win32Platform::CreateSettingsDialog(SettingsDialogEvents& events) {
   auto dialog = std::make_unique<Win32SettingsDialog>(
-      applicationWindow_, events, [this](bool visible) { ShowTaskbarEntryWithDialog(visible); },
+      applicationWindow_, events, *mapping_,
+      [this](bool visible) { ShowTaskbarEntryWithDialog(visible); },
       [this] {
         // Requests come through the dialog, which the core's form owns and
         // which exists only while the form takes the program's events.
@@ -176,11 +170,30 @@ std::unique_ptr<SettingsStore> Win32Platform::OpenSettingsStore() {
   return RegistrySettingsStore::Open();
 }
 
+namespace {
+
+const Monitor* PrimaryOf(const Monitors& monitors) {
+  for (const Monitor& monitor : monitors) {
+    if (monitor.primary) return &monitor;
+  }
+  return monitors.empty() ? nullptr : &monitors.front();
+}
+
+}  // namespace
+
 PixelSize Win32Platform::PrimaryScreenSize() {
+  mapping_->Refresh();
+  if (const Monitor* primary = PrimaryOf(mapping_->Desktop().LogicalMonitors())) {
+    return {primary->area.width, primary->area.height};
+  }
   return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
 PixelSize Win32Platform::WorkAreaSize() {
+  mapping_->Refresh();
+  if (const Monitor* primary = PrimaryOf(mapping_->Desktop().LogicalMonitors())) {
+    return primary->workArea;
+  }
   RECT area{};
   if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) return PrimaryScreenSize();
   return {area.right - area.left, area.bottom - area.top};
@@ -188,29 +201,26 @@ PixelSize Win32Platform::WorkAreaSize() {
 
 Monitors Win32Platform::DesktopMonitors() {
   // The system's virtual screen already puts the primary's top-left at 0,0.
-  Monitors monitors;
-  EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
-  if (monitors.empty()) monitors = Platform::DesktopMonitors();
   // Wine follows the X server's monitors as they change but sends no
   // WM_DISPLAYCHANGE for it, and ladybugs left off the desktop would creep
   // back for minutes. Reported after the handler that read them, as the
   // message would have been.
-  if (lastMonitorsRead_ && *lastMonitorsRead_ != monitors) {
-    PostMessageA(applicationWindow_, kMonitorsFoundChanged, 0, 0);
-  }
-  lastMonitorsRead_ = monitors;
+  if (mapping_->Refresh()) PostMessageA(applicationWindow_, kMonitorsFoundChanged, 0, 0);
+  const Monitors& monitors = mapping_->Desktop().LogicalMonitors();
+  if (monitors.empty()) return Platform::DesktopMonitors();
   return monitors;
 }
 
-void Win32Platform::ReportMonitorsChanged() {
-  if (programEvents_) programEvents_->MonitorsChanged();
+void Win32Platform::CheckMonitors(bool alwaysReport) {
+  const bool changed = mapping_->Refresh();
+  if ((changed || alwaysReport) && programEvents_) programEvents_->MonitorsChanged();
 }
 
 ScreenPoint Win32Platform::CursorPosition() {
   // The pointer cannot be read while another desktop (a locked screen) is
   // active; the last position read stands in for it.
   POINT point{};
-  if (GetCursorPos(&point)) lastCursorPosition_ = {point.x, point.y};
+  if (GetCursorPos(&point)) lastCursorPosition_ = mapping_->Desktop().ToLogical({point.x, point.y});
   return lastCursorPosition_;
 }
 

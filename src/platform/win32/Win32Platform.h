@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "DesktopMapping.h"
 #include "LayeredFramePresenter.h"
 #include "Win32Timer.h"
 #include "platform.h"
@@ -49,8 +50,10 @@ class Win32Platform final : public Platform {
   std::uint32_t MillisecondCount() override;
   void OpenUrl(const std::string& url) override;
 
-  // Monitors or a work area changed: the core hears of it.
-  void ReportMonitorsChanged();
+  // Monitors, their DPIs or a work area may have changed: the monitors are
+  // read again and the core hears of it when something changed or
+  // `alwaysReport` says so.
+  void CheckMonitors(bool alwaysReport);
 
  private:
   // Takes, translates and dispatches one message; the settings dialog sees
@@ -67,9 +70,9 @@ class Win32Platform final : public Platform {
   ProgramEvents* programEvents_ = nullptr;
   TimerHost timerHost_;
   LayeredFramePresenter presenter_;
+  // Win32 coordinates are physical pixels; the core's are logical.
+  std::unique_ptr<DesktopMapping> mapping_;
   ScreenPoint lastCursorPosition_;
-  // What DesktopMonitors read last, to notice changes nobody announced.
-  std::optional<Monitors> lastMonitorsRead_;
 };
 
 }  // namespace dotwander

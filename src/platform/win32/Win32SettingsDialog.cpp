@@ -9,6 +9,7 @@
 #include "DialogPixelLayout.h"
 #include "Error.h"
 #include "ResourceIds.h"
+#include "Win32Dpi.h"
 #include "Win32Text.h"
 #include "app/LadybugCount.h"
 
@@ -25,14 +26,29 @@ INT_PTR Answer(HWND dialog, LRESULT result) {
   return TRUE;
 }
 
+HFONT LinkFontLike(HFONT font) {
+  LOGFONTA description{};
+  GetObjectA(font, sizeof description, &description);
+  description.lfWeight = FW_BOLD;
+  description.lfUnderline = TRUE;
+  return CreateFontIndirectA(&description);
+}
+
+void ReleaseFont(HFONT& font) {
+  if (font != nullptr) DeleteObject(font);
+  font = nullptr;
+}
+
 }  // namespace
 
 Win32SettingsDialog::Win32SettingsDialog(HWND applicationWindow, SettingsDialogEvents& events,
+                                         const DesktopMapping& mapping,
                                          std::function<void(bool visible)> visibilityChanged,
                                          std::function<void()> endRequested)
     : events_(events),
       endRequested_(std::move(endRequested)),
-      visibilityChanged_(std::move(visibilityChanged)) {
+      visibilityChanged_(std::move(visibilityChanged)),
+      mapping_(mapping) {
   CreateDialogParamA(GetModuleHandleA(nullptr), kDialogResource, applicationWindow,
                      &Win32SettingsDialog::DialogProc, reinterpret_cast<LPARAM>(this));
   if (dialog_ == nullptr) throw ComponentError(SystemErrorText(GetLastError()));
@@ -43,7 +59,9 @@ Win32SettingsDialog::~Win32SettingsDialog() {
   SetWindowLongPtrA(dialog_, DWLP_USER, 0);
   DestroyWindow(dialog_);
   if (menu_ != nullptr) DestroyMenu(menu_);
-  if (linkFont_ != nullptr) DeleteObject(linkFont_);
+  ReleaseFont(createdLinkFont_);
+  ReleaseFont(scaledFont_);
+  ReleaseFont(scaledLinkFont_);
 }
 
 bool Win32SettingsDialog::OnTopChecked() const {
@@ -77,8 +95,11 @@ void Win32SettingsDialog::SetLadybugCountText(const std::string& text) {
 void Win32SettingsDialog::Beep() { MessageBeep(0); }
 
 void Win32SettingsDialog::PlaceAt(ScreenPoint topLeft) {
-  SetWindowPos(dialog_, nullptr, topLeft.x, topLeft.y, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const ScreenPoint at = mapping_.Desktop().ToPhysical(topLeft);
+  SetWindowPos(dialog_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A hidden window may not hear that it is now on a monitor of another
+  // DPI; it is laid out for that monitor before it is first shown.
+  UseDpi(MonitorDpi(MonitorFromWindow(dialog_, MONITOR_DEFAULTTONEAREST)));
 }
 
 void Win32SettingsDialog::Show() {
@@ -115,23 +136,16 @@ INT_PTR CALLBACK Win32SettingsDialog::DialogProc(HWND dialog, UINT message, WPAR
 }
 
 void Win32SettingsDialog::Initialise() {
-  if (const auto layout = LoadDialogPixelLayout(kDialogResource)) {
-    ApplyDialogPixelLayout(dialog_, *layout);
-  }
+  // The dialog's geometry is its own at every DPI: the dialog manager of
+  // newer systems must not rescale it by its rules.
+  KeepDialogLayoutToItself(dialog_);
+  layout_ = LoadDialogPixelLayout(kDialogResource);
   HWND numberBox = GetDlgItem(dialog_, IDC_COUNT_BOX);
   HWND arrows = GetDlgItem(dialog_, IDC_COUNT_ARROWS);
-  // The layout gives the whole number box; its arrows take its right edge.
-  // Their steps are all 1 however long they are held, and the text is the
-  // core's to change (no UDS_SETBUDDYINT), so a typed 500 stays 500 until
-  // the box loses the focus. The range only sets which arrow counts up.
-  RECT box{};
-  GetWindowRect(numberBox, &box);
-  MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&box), 2);
-  const int arrowsWidth = GetSystemMetrics(SM_CXVSCROLL);
-  SetWindowPos(numberBox, nullptr, 0, 0, box.right - box.left - arrowsWidth, box.bottom - box.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(arrows, nullptr, box.right - arrowsWidth, box.top, arrowsWidth, box.bottom - box.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  // The arrows' steps are all 1 however long they are held, and the text
+  // is the core's to change (no UDS_SETBUDDYINT), so a typed 500 stays 500
+  // until the box loses the focus. The range only sets which arrow counts
+  // up.
   SendMessageA(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(numberBox), 0);
   SendMessageA(arrows, UDM_SETRANGE32, kFewestLadybugs, kMostLadybugs);
   UDACCEL singleSteps{0, 1};
@@ -143,13 +157,12 @@ void Win32SettingsDialog::Initialise() {
     decimalSeparator_ = separator;
   }
 
-  LOGFONTA font{};
-  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dialog_, WM_GETFONT, 0, 0)), sizeof font, &font);
-  font.lfWeight = FW_BOLD;
-  font.lfUnderline = TRUE;
-  linkFont_ = CreateFontIndirectA(&font);
+  createdFont_ = reinterpret_cast<HFONT>(SendMessageA(dialog_, WM_GETFONT, 0, 0));
+  createdFontDpi_ = WindowDpi(dialog_);
+  createdLinkFont_ = LinkFontLike(createdFont_);
   SendMessageA(GetDlgItem(dialog_, IDC_HOME_PAGE_LINK), WM_SETFONT,
-               reinterpret_cast<WPARAM>(linkFont_), FALSE);
+               reinterpret_cast<WPARAM>(createdLinkFont_), FALSE);
+  LayOut(createdFontDpi_);
 
   menu_ = LoadMenuA(GetModuleHandleA(nullptr), kMenuResource);
   SetMenuDefaultItem(GetSubMenu(menu_, 0), IDM_SETTINGS, FALSE);
@@ -161,6 +174,53 @@ void Win32SettingsDialog::Initialise() {
   if (HICON big = LoadIconA(instance, "MAINICON")) {
     SendMessageA(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   }
+}
+
+void Win32SettingsDialog::UseDpi(int dpi) {
+  if (dpi == layoutDpi_) return;
+  SetFonts(dpi);
+  LayOut(dpi);
+}
+
+void Win32SettingsDialog::SetFonts(int dpi) {
+  HFONT font = createdFont_;
+  HFONT linkFont = createdLinkFont_;
+  if (dpi != createdFontDpi_ && layout_ && layout_->fontPoints > 0) {
+    ReleaseFont(scaledFont_);
+    ReleaseFont(scaledLinkFont_);
+    LOGFONTA description{};
+    GetObjectA(createdFont_, sizeof description, &description);
+    description.lfHeight = -MulDiv(layout_->fontPoints, dpi, 72);
+    description.lfWidth = 0;
+    scaledFont_ = CreateFontIndirectA(&description);
+    scaledLinkFont_ = LinkFontLike(scaledFont_);
+    font = scaledFont_;
+    linkFont = scaledLinkFont_;
+  }
+  // The controls only: the dialog keeps the font it made, which it deletes
+  // itself.
+  HWND link = GetDlgItem(dialog_, IDC_HOME_PAGE_LINK);
+  for (HWND child = GetWindow(dialog_, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(child == link ? linkFont : font),
+                 TRUE);
+  }
+}
+
+void Win32SettingsDialog::LayOut(int dpi) {
+  layoutDpi_ = dpi;
+  if (layout_) ApplyDialogPixelLayout(dialog_, ScaleDialogPixelLayout(*layout_, dpi), dpi);
+  // The layout gives the whole number box; its arrows take its right edge.
+  HWND numberBox = GetDlgItem(dialog_, IDC_COUNT_BOX);
+  HWND arrows = GetDlgItem(dialog_, IDC_COUNT_ARROWS);
+  RECT box{};
+  GetWindowRect(numberBox, &box);
+  MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&box), 2);
+  const int arrowsWidth = SystemMetricForDpi(SM_CXVSCROLL, dpi);
+  SetWindowPos(numberBox, nullptr, 0, 0, box.right - box.left - arrowsWidth, box.bottom - box.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(arrows, nullptr, box.right - arrowsWidth, box.top, arrowsWidth, box.bottom - box.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR Win32SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -193,6 +253,16 @@ INT_PTR Win32SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM l
       SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_HOTLIGHT));
       SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
       return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_DPICHANGED: {
+      // Onto a monitor of another DPI, or the monitor's DPI changed: the
+      // dialog keeps its own layout at the new DPI, at the place suggested.
+      const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
+      UseDpi(LOWORD(wParam));
+      SetWindowPos(dialog_, nullptr, suggested.left, suggested.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      mapping_.RequestCheck();
+      return Answer(dialog_, 0);
+    }
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(wParam) != GetDlgItem(dialog_, IDC_HOME_PAGE_LINK)) return FALSE;
       SetCursor(LoadCursorA(nullptr, IDC_HAND));

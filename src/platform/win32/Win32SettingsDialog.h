@@ -5,8 +5,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "DesktopMapping.h"
+#include "DialogPixelLayout.h"
 #include "platform.h"
 
 namespace dotwander {
@@ -18,6 +21,7 @@ class Win32SettingsDialog final : public SettingsDialog {
   // `endRequested` hears a close or end message sent to the dialog: such
   // a message asks to end the program, not to close the dialog.
   Win32SettingsDialog(HWND applicationWindow, SettingsDialogEvents& events,
+                      const DesktopMapping& mapping,
                       std::function<void(bool visible)> visibilityChanged,
                       std::function<void()> endRequested);
   ~Win32SettingsDialog() override;
@@ -46,6 +50,11 @@ class Win32SettingsDialog final : public SettingsDialog {
   // The dialog procedure's answer: FALSE leaves the message to the system.
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void Initialise();
+  // Lays the dialog out and sets its fonts for `dpi`, unless they are
+  // already for it.
+  void UseDpi(int dpi);
+  void SetFonts(int dpi);
+  void LayOut(int dpi);
   void OnCommand(int id, int code);
   void OnContextMenu(HWND clicked, LPARAM screenPoint);
   void RunMenuCommand(UINT id);
@@ -58,8 +67,19 @@ class Win32SettingsDialog final : public SettingsDialog {
   SettingsDialogEvents& events_;
   std::function<void()> endRequested_;
   std::function<void(bool)> visibilityChanged_;
+  const DesktopMapping& mapping_;
   HMENU menu_ = nullptr;
-  HFONT linkFont_ = nullptr;
+  // The geometry at 96 DPI, and the DPI the dialog is laid out for.
+  std::optional<DialogPixelLayout> layout_;
+  int layoutDpi_ = 0;
+  // The font the dialog manager made for the DPI the dialog was created
+  // at, and the link's bold and underlined version of it.
+  HFONT createdFont_ = nullptr;
+  int createdFontDpi_ = 0;
+  HFONT createdLinkFont_ = nullptr;
+  // The same for another DPI, once the dialog has been on such a monitor.
+  HFONT scaledFont_ = nullptr;
+  HFONT scaledLinkFont_ = nullptr;
   std::string decimalSeparator_ = ".";
   // Where the keyboard focus goes back to when the dialog is activated: a
   // control, or the dialog's own window.
