@@ -33,9 +33,11 @@ class ExecutableTest(unittest.TestCase):
         sprites = {os.path.splitext(f)[0].upper()
                    for f in os.listdir(required_environment("DOTWANDER_SPRITES"))
                    if f.endswith(".png")}
-        self.assertEqual(len(names), 302)
+        # 300 frames and 2 shades at 1x, and one sheet for each higher density.
+        self.assertEqual(len(names), 304)
         self.assertEqual(set(names), sprites)
         self.assertIn("BLACK1", names)
+        self.assertIn("SHEET2X", names)
         self.assertIn("12_3SML", names)
         for resource in ('"MAINICON" 14 /* RT_GROUP_ICON */', '"TFRMMAIN" DIALOGEX',
                          '"POPUPMENU" MENU', "VERSIONINFO"):

@@ -329,7 +329,6 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "monitors") == 0) return PrintMonitors();
   std::fprintf(stderr,
                "usage: winprobe windows <prefix> | dialog <title> [<face> <points> [<dpi>]] | "
-               "send <title> <msg> | post <title> <msg> <lparam> | sink | monitors
-");
+               "send <title> <msg> | post <title> <msg> <lparam> | sink | monitors\n");
   return 64;
 }
