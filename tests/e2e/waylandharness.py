@@ -87,11 +87,14 @@ class Sway(Session):
         self._outputs = outputs
         self.rects = [tuple(p) if len(p) == 4 else (p[0], p[1], WIDTH, HEIGHT)
                       for p in positions or [(n * WIDTH, 0) for n in range(outputs)]]
-        left = min(x for x, _, _, _ in self.rects)
-        top = min(y for _, y, _, _ in self.rects)
+        # In the layout an output takes its size in desktop pixels.
+        logical = [(x, y, w // scale, h // scale) for (x, y, w, h), scale in
+                   zip(self.rects, (scales or []) + [1] * len(self.rects))]
+        left = min(x for x, _, _, _ in logical)
+        top = min(y for _, y, _, _ in logical)
         # The layout's bounding box, which absolute pointer moves span.
-        self.layout = (left, top, max(x + w for x, _, w, _ in self.rects) - left,
-                       max(y + h for _, y, _, h in self.rects) - top)
+        self.layout = (left, top, max(x + w for x, _, w, _ in logical) - left,
+                       max(y + h for _, y, _, h in logical) - top)
         self._virtual_input = virtual_input
         self.width, self.height = WIDTH, HEIGHT
         self._config = config
@@ -308,6 +311,7 @@ class InputRecorder:
     """input_recorder on the compositor; its lines are read as they come."""
 
     def __init__(self, sway, colour):
+        self.sway = sway
         env = {"QT_QPA_PLATFORM": "wayland", "QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"}
         self.program = sway.start(tool_path("input_recorder"), f"{colour:06x}", extra_env=env)
         wait_until(lambda: self._has_whole_output(), what="the recorder window to fill the output")
@@ -318,7 +322,10 @@ class InputRecorder:
     def _has_whole_output(self):
         if not self.program.running():
             raise HarnessError(f"input_recorder ended: {self.program.stderr()}")
-        return f"size {WIDTH} {HEIGHT}" in self.lines()
+        # The first output's size in desktop pixels.
+        outputs = self.sway.swaymsg("-t", "get_outputs")
+        rect = next(o["rect"] for o in outputs if o["name"] == f"{self.sway.output_prefix}1")
+        return f"size {rect['width']} {rect['height']}" in self.lines()
 
     def lines(self):
         return self.program.stdout().splitlines()

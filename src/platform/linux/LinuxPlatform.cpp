@@ -95,8 +95,11 @@ void LinuxPlatform::StartDisplay(const DisplayArguments& arguments) {
           if (programEvents_) programEvents_->MonitorsChanged();
         });
     // The dialog is where a user adding ladybugs works.
-    waylandBackend->SetOutputInUse(
-        [this] { return dialog_ ? dialog_->Dialog().ScreenName() : std::string(); });
+    waylandBackend->SetOutputInUse([this] {
+      if (!dialog_) return WaylandBackend::OutputInUse{};
+      return WaylandBackend::OutputInUse{dialog_->Dialog().ScreenName(),
+                                         dialog_->Dialog().PointerOnDialog()};
+    });
     backend_ = std::move(waylandBackend);
   } else {
     wayland.reset();

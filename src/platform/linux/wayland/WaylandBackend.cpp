@@ -276,15 +276,19 @@ PixelSize WaylandBackend::WorkAreaSize() {
 
 ScreenPoint WaylandBackend::CursorPosition() {
   const std::optional<ScreenPoint> reported = input_ ? input_->Pointer() : std::nullopt;
-  // Outside run mode, away from the ladybugs, the last report is stale:
-  // the centre of the output where the user works is nearer the truth.
+  // Outside run mode the pointer over the dialog is over another
+  // connection's surface: the output showing the dialog is where it is,
+  // and the best guess while the pointer was never seen. Elsewhere the last
+  // place seen stands (a ladybug the pointer just left stays still).
   if (!inputWatch_->Shown() && (!input_ || !input_->PointerSurface()) && outputInUse_) {
-    const std::string name = outputInUse_();
-    for (const WaylandOutput* output : UsableOutputs()) {
-      if (name.empty() || output->Name() != name) continue;
-      const OutputPlace place = output->Place();
-      const ScreenPoint origin = DesktopOriginOf(place, desktopOrigin_);
-      return {origin.x + place.size.width / 2, origin.y + place.size.height / 2};
+    const auto [name, pointerOnIt] = outputInUse_();
+    if (pointerOnIt || !reported) {
+      for (const WaylandOutput* output : UsableOutputs()) {
+        if (name.empty() || output->Name() != name) continue;
+        const OutputPlace place = output->Place();
+        const ScreenPoint origin = DesktopOriginOf(place, desktopOrigin_);
+        return {origin.x + place.size.width / 2, origin.y + place.size.height / 2};
+      }
     }
   }
   if (!reported) {

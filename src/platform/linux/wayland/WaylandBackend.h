@@ -50,8 +50,13 @@ class WaylandBackend final : public DisplayBackend, public LadybugSurfaceParent 
   ScreenPoint CursorPosition() override;
   // Where the user works when the pointer is over no surface of this
   // connection (a client hears of the pointer only over its own): the name
-  // of the output showing the window in use, or nothing.
-  void SetOutputInUse(std::function<std::string()> outputInUse) {
+  // of the output showing the window in use (empty when none is shown), and
+  // whether the pointer is on that window.
+  struct OutputInUse {
+    std::string name;
+    bool pointerOnWindow = false;
+  };
+  void SetOutputInUse(std::function<OutputInUse()> outputInUse) {
     outputInUse_ = std::move(outputInUse);
   }
   KeySnapshot TakeKeySnapshot() override {
@@ -91,7 +96,7 @@ class WaylandBackend final : public DisplayBackend, public LadybugSurfaceParent 
 
   std::unique_ptr<WaylandConnection> connection_;
   std::function<void()> monitorsChanged_;
-  std::function<std::string()> outputInUse_;
+  std::function<OutputInUse()> outputInUse_;
   WaylandGlobals globals_;
   std::optional<std::string> inputWatchFailure_;
   std::unique_ptr<WaylandInput> input_;

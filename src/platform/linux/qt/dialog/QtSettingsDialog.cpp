@@ -72,4 +72,8 @@ std::string QtSettingsDialog::ScreenName() const {
   return window_->screen()->name().toStdString();
 }
 
+bool QtSettingsDialog::PointerOnDialog() const {
+  return window_->isVisible() && window_->underMouse();
+}
+
 }  // namespace dotwander

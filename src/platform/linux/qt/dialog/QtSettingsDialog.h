@@ -34,6 +34,7 @@ class QtSettingsDialog final : public SettingsDialog {
   void RemoveTaskbarEntry();
   // The name of the screen the dialog is shown on; empty while hidden.
   std::string ScreenName() const;
+  bool PointerOnDialog() const;
 
  private:
   SettingsDialogEvents& events_;
