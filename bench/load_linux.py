@@ -1,6 +1,8 @@
 """Load figures of the Linux program: 99 ladybugs in run mode on Xvfb without
 a compositing manager (shaped windows), on Xvfb with picom, then on a
-headless sway (the native Wayland platform). Prints CPU shares, each
+headless sway (the native Wayland platform), there on one output and on
+two. With --wayland-only only the Wayland runs; with --scales Wayland on one
+output at scales 1, 2 and 3 instead. Prints CPU shares, each
 process's CPU per delivered tick, timer ticks against their nominal rate and
 the peak resident memory of each run, then the aims and whether each was
 met. Started by load-linux.sh; not a test."""
@@ -74,8 +76,11 @@ def run_dotwander(executable, seconds, warmup, size, compositor):
         return cpu, rss, read_tick_stats(stats_path), life
 
 
-def run_dotwander_on_sway(executable, seconds, warmup, outputs=1):
-    with Sway(outputs=outputs) as sway:
+def run_dotwander_on_sway(executable, seconds, warmup, outputs=1, scale=1):
+    # At a higher scale the output has as many more device pixels: the same
+    # 1280x1024 desktop pixels.
+    rects = [(n * 1280, 0, 1280 * scale, 1024 * scale) for n in range(outputs)]
+    with Sway(positions=rects, scales=[scale] * outputs) as sway:
         stats_path = os.path.join(sway.workdir, "ticks")
         sway.write_settings(f"Flies={LADYBUGS}\nOnTop=1\n")
         started = time.monotonic()
@@ -125,6 +130,33 @@ def print_run(title, cpu, rss, ticks, life, seconds):
     return walking_share
 
 
+def per_tick_us(cpu_share, ticks, life):
+    delivered = sum(d for d, _ in ticks.values())
+    return 1e6 * (cpu_share / 100) / (delivered / life) if delivered else float("inf")
+
+
+def compare_scales(args):
+    """The kept frames grow with the square of the density: memory and CPU
+    per tick at each scale, in one invocation."""
+    figures = {}
+    for scale in (1, 2, 3):
+        run = run_dotwander_on_sway(args.executable, args.seconds, args.warmup, scale=scale)
+        print_run(f"Wayland (headless sway, one output at scale {scale}, 1280x1024 desktop "
+                  "pixels)", *run, args.seconds)
+        cpu, rss, ticks, life = run
+        figures[scale] = (rss, per_tick_us(cpu["dotwander"], ticks, life))
+    print("Aims")
+    verdicts = {
+        f"scale 2: peak RSS {figures[2][0]:.1f} MiB <= 48 MiB": figures[2][0] <= 48,
+        f"scale 2: dotwander CPU per delivered tick {figures[2][1]:.1f} us <= 1.5 x "
+        f"scale 1's {figures[1][1]:.1f} us": figures[2][1] <= 1.5 * figures[1][1],
+    }
+    for name, ok in verdicts.items():
+        print(f"  {'met   ' if ok else 'MISSED'} {name}")
+    print(f"  (scale 3: peak RSS {figures[3][0]:.1f} MiB, {figures[3][1]:.1f} us a tick)")
+    return 0 if all(verdicts.values()) else 1
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("executable")
@@ -132,8 +164,13 @@ def main():
     parser.add_argument("--warmup", type=float, default=3)
     parser.add_argument("--wayland-only", action="store_true",
                         help="only the Wayland runs, on one output and on two")
+    parser.add_argument("--scales", action="store_true",
+                        help="only the Wayland runs on one output at scales 1, 2 and 3")
     args = parser.parse_args()
     size = (1280, 1024)
+
+    if args.scales:
+        return compare_scales(args)
 
     wayland = run_dotwander_on_sway(args.executable, args.seconds, args.warmup)
     wayland_ticks = print_run("Wayland (headless sway 1280x1024)", *wayland, args.seconds)
