@@ -5,6 +5,7 @@ as large as 1.5 times its desktop size, and a key ends run mode."""
 
 import unittest
 
+from framecompare import composed_frames
 from kwinharness import KEY_A, KwinTestCase
 from sessionharness import program_path, wait_until
 from waylandharness import require_wayland_platform
@@ -62,14 +63,27 @@ class FractionalScale(KwinTestCase):
             program.kill()
         else:
             self.fail(f"the ladybug was never seen whole in {window}: {boxes}")
-        # Drawn 1.5 times as large, not at its desktop size.
+        # Drawn 1.5 times as large, not at its desktop size: its pixels
+        # reach further than any first frame's drawn one to one, with a
+        # pixel of filtering on each side (the filter also fades the
+        # faintest edge pixels into the background).
         x0 = min(x for x, _, _, _ in boxes)
         x1 = max(x + w for x, _, w, _ in boxes)
         y0 = min(y for _, y, _, _ in boxes)
         y1 = max(y + h for _, y, _, h in boxes)
-        self.assertGreater(max(x1 - x0, y1 - y0), LADYBUG, boxes)
+        one_to_one = max(drawn_extent(frame) for frame in composed_frames()
+                         if frame.name in ("1_1", "1_1sml") and frame.shade == "none")
+        self.assertGreater(max(x1 - x0, y1 - y0), one_to_one + 2, boxes)
         self.kwin.keys(KEY_A)
         self.assertEqual(program.wait_exit(timeout=5), 0, program.stderr())
+
+
+def drawn_extent(frame):
+    """The larger side of the box around the frame's drawn pixels."""
+    drawn = [(i % frame.width, i // frame.width)
+             for i, alpha in enumerate(frame.pixels[3::4]) if alpha]
+    xs, ys = [x for x, _ in drawn], [y for _, y in drawn]
+    return max(max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
 
 
 def _inside(box, rect, margin):
