@@ -76,10 +76,10 @@ def run_dotwander(executable, seconds, warmup, size, compositor):
         return cpu, rss, read_tick_stats(stats_path), life
 
 
-def run_dotwander_on_sway(executable, seconds, warmup, outputs=1, scale=1):
+def run_dotwander_on_sway(executable, seconds, warmup, outputs=1, scale=1, width=1280):
     # At a higher scale the output has as many more device pixels: the same
-    # 1280x1024 desktop pixels.
-    rects = [(n * 1280, 0, 1280 * scale, 1024 * scale) for n in range(outputs)]
+    # width x 1024 desktop pixels.
+    rects = [(n * width, 0, width * scale, 1024 * scale) for n in range(outputs)]
     with Sway(positions=rects, scales=[scale] * outputs) as sway:
         stats_path = os.path.join(sway.workdir, "ticks")
         sway.write_settings(f"Flies={LADYBUGS}\nOnTop=1\n")
@@ -177,6 +177,9 @@ def main():
     wayland2 = run_dotwander_on_sway(args.executable, args.seconds, args.warmup, outputs=2)
     wayland2_ticks = print_run("Wayland (headless sway, two outputs 1280x1024 side by side)",
                                *wayland2, args.seconds)
+    wide = run_dotwander_on_sway(args.executable, args.seconds, args.warmup, width=2560)
+    print_run("Wayland (headless sway, one output 2560x1024: the two outputs' area)", *wide,
+              args.seconds)
     wayland2_cpu = wayland2[0]
     two_outputs = {
         f"Wayland on two outputs: dotwander CPU {wayland2_cpu['dotwander']:.1f} % <= "
@@ -185,6 +188,12 @@ def main():
         f"Wayland on two outputs: sway CPU {wayland2_cpu['sway']:.1f} % <= "
         f"one output's {wayland[0]['sway']:.1f} % (+10 %)":
             wayland2_cpu["sway"] <= wayland[0]["sway"] * 1.1,
+        # The ladybugs spread over twice the area overlap less, so the
+        # compositor repaints more: one output of the same area tells what
+        # the second output itself costs.
+        f"Wayland on two outputs: sway CPU {wayland2_cpu['sway']:.1f} % <= "
+        f"one output of their area's {wide[0]['sway']:.1f} % (+10 %)":
+            wayland2_cpu["sway"] <= wide[0]["sway"] * 1.1,
         f"Wayland on two outputs: walking ticks {wayland2_ticks:.1f} % >= 97 %":
             wayland2_ticks >= 97,
     }
