@@ -40,11 +40,18 @@ struct ScreenRect {
 // density x height / density desktop pixels from the window's position (an
 // 80 x 80 image of density 2 covers the same 40 x 40 as a 1x frame); a
 // platform drawing on a monitor of that scale shows it pixel for pixel.
+//
+// `lasting` images are the kept ones: their pixels stay where they are,
+// unchanged, for the rest of the program's life, and the same frame comes
+// with the same pointer each time. A platform may keep what it makes of
+// one (an image on the display server's side, an outline) under that
+// pointer instead of making it again on every step.
 struct FrameImageView {
   int width = 0;
   int height = 0;
   const std::uint8_t* pixels = nullptr;
   int density = 1;
+  bool lasting = false;
 };
 
 }  // namespace dotwander

@@ -23,7 +23,7 @@ std::optional<FrameImageView> ComposedFrameCache::Find(const std::uint8_t* frame
   const auto found = images_.find({frame, shade});
   if (found == images_.end()) return std::nullopt;
   const Image& image = found->second;
-  return FrameImageView{image.width, image.height, image.pixels.data(), image.density};
+  return FrameImageView{image.width, image.height, image.pixels.data(), image.density, true};
 }
 
 void ComposedFrameCache::Store(const std::uint8_t* frame, const std::uint8_t* shade,

@@ -97,8 +97,11 @@ FrameImageView FrameCompositor::Compose(std::string_view frameName, const ShadeO
   const FrameImageView image =
       ComposePng(file, shade, checked ? PngChecksums::Skip : PngChecksums::Verify);
   if (!checked) checkedSprites_.insert(file.data());
-  if (keepable) cache_.Store(file.data(), shadeKey, image);
-  return image;
+  if (!keepable) return image;
+  // The kept copy, when there is room for it, so that even the first
+  // showing of a frame is of the lasting image.
+  cache_.Store(file.data(), shadeKey, image);
+  return cache_.Find(file.data(), shadeKey).value_or(image);
 }
 
 FrameImageView FrameCompositor::ComposePng(std::span<const std::uint8_t> file,
@@ -150,7 +153,7 @@ FrameImageView FrameCompositor::ComposeFromSheet(std::string_view frameName,
   FrameImageView image = frameBitmap_.View();
   image.density = density;
   cache_.Store(frame->firstRow, shadeKey, image);
-  return image;
+  return cache_.Find(frame->firstRow, shadeKey).value_or(image);
 }
 
 const DenseSpriteSheet& FrameCompositor::Sheet(int density) {

@@ -2,6 +2,7 @@
 // against the pixel-by-pixel one, every colour type, and failed loads.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -305,6 +306,32 @@ TEST_F(Composition, KeptFramesAreTheFramesComposedAfresh) {
         SCOPED_TRACE(std::string(name) + ", round " + std::to_string(round));
         const Bytes kept = Pixels(compositor.Compose(name, *shade));
         ASSERT_EQ(kept, Pixels(uncached.Compose(name, *shade)));
+      }
+    }
+  }
+}
+
+// A platform keeps what it makes of a lasting image under its pointer, so a
+// lasting image must come back at the same place with the same pixels after
+// any other composition, and an image composed afresh (no room left, or a
+// shade from outside the sprite set) must never be called lasting.
+TEST_F(Composition, LastingImagesStayWhereTheyAreUnchanged) {
+  FrameCompositor uncached(0);
+  ShadeOverlay black1;
+  black1.Load("black1");
+  std::map<std::pair<std::string, const ShadeOverlay*>, std::pair<const std::uint8_t*, Bytes>> seen;
+  for (int round = 0; round < 2; ++round) {
+    for (const char* name : {"3_4", "3_4sml", "15_10"}) {
+      for (const ShadeOverlay* shade :
+           {&ShadeFor(Shade::None), static_cast<const ShadeOverlay*>(&black1)}) {
+        SCOPED_TRACE(std::string(name) + ", round " + std::to_string(round));
+        const FrameImageView image = compositor.Compose(name, *shade);
+        ASSERT_TRUE(image.lasting);
+        const auto [entry, first] = seen.try_emplace({name, shade}, image.pixels, Pixels(image));
+        EXPECT_EQ(image.pixels, entry->second.first);
+        EXPECT_EQ(Pixels(image), entry->second.second);
+        EXPECT_FALSE(uncached.Compose(name, *shade).lasting);
+        EXPECT_FALSE(compositor.Compose(name, ShadeFor(Shade::Black2)).lasting);
       }
     }
   }
