@@ -5,7 +5,7 @@
 
 namespace dotwander {
 
-void ToShapedFrame(const std::vector<std::uint8_t>& premultiplied, std::vector<std::uint8_t>& out) {
+void ToShapedFrame(std::span<const std::uint8_t> premultiplied, std::vector<std::uint8_t>& out) {
   out.resize(premultiplied.size());
   const std::uint8_t* in = premultiplied.data();
   std::uint8_t* to = out.data();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace dotwander {
@@ -14,6 +15,10 @@ inline constexpr std::uint8_t kShapedAlphaThreshold = 128;
 
 // `premultiplied` holds blue-green-red-alpha pixels; `out` gets the colour
 // of each pixel inside the outline at full alpha, and zero outside it.
-void ToShapedFrame(const std::vector<std::uint8_t>& premultiplied, std::vector<std::uint8_t>& out);
+void ToShapedFrame(std::span<const std::uint8_t> premultiplied, std::vector<std::uint8_t>& out);
+inline void ToShapedFrame(const std::vector<std::uint8_t>& premultiplied,
+                          std::vector<std::uint8_t>& out) {
+  ToShapedFrame(std::span<const std::uint8_t>(premultiplied), out);
+}
 
 }  // namespace dotwander

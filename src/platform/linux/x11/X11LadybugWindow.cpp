@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "display/AlphaRegion.h"
 #include "x11/ShapedFrame.h"
+#include "x11/X11FrameStore.h"
 #include "x11/X11LadybugWindowServices.h"
 #include "x11/Xcb.h"
 
@@ -99,25 +99,28 @@ PresentOutcome X11LadybugWindow::Present(const FrameImageView& image) {
   // Shown pixel for pixel whatever its density: the core draws for the
   // scale of the monitor the ladybug is on, and an image drawn for another
   // is shown at its own size rather than resampled on every step.
-  const auto bytes = static_cast<std::size_t>(image.width) * image.height * 4;
-  frame_.assign(image.pixels, image.pixels + bytes);
+  frame_ = image;
+  if (!image.lasting) {
+    const auto bytes = static_cast<std::size_t>(image.width) * image.height * 4;
+    frameCopy_.assign(image.pixels, image.pixels + bytes);
+    frame_.pixels = frameCopy_.data();
+  }
   if (image.width != width_ || image.height != height_) Resize(image.width, image.height);
   Repaint();
   return {};
 }
 
 void X11LadybugWindow::Repaint() {
-  if (frame_.empty() || hidden_) return;
+  if (!HasFrame() || hidden_) return;
   UpdateInputShape();
   if (host_.Composited() || !host_.ShapeAvailable()) {
     if (boundingShaped_) ClearBoundingShape();
-    PutImage(frame_.data());
+    Paint(false);
     return;
   }
   SendShape(XCB_SHAPE_SK_BOUNDING, kShapedAlphaThreshold, boundingShape_);
   boundingShaped_ = true;
-  ToShapedFrame(frame_, shapedFrame_);
-  PutImage(shapedFrame_.data());
+  Paint(true);
 }
 
 void X11LadybugWindow::UpdateInputShape() {
@@ -134,20 +137,27 @@ void X11LadybugWindow::UpdateInputShape() {
 }
 
 void X11LadybugWindow::PointerMoved() {
-  if (inputShapeStale_ && !hidden_ && !frame_.empty()) UpdateInputShape();
+  if (inputShapeStale_ && !hidden_ && HasFrame()) UpdateInputShape();
+}
+
+const FrameOutline& X11LadybugWindow::OutlineOfFrame(std::uint8_t minimumAlpha) {
+  if (frame_.lasting) return host_.FrameStore().Outline(frame_, minimumAlpha);
+  outline_.mask.Build(frame_, minimumAlpha);
+  outline_.mask.ToRectangles(outline_.rectangles);
+  return outline_;
 }
 
 void X11LadybugWindow::SendShape(std::uint8_t kind, std::uint8_t minimumAlpha, SentShape& last) {
   if (!host_.ShapeAvailable()) return;
-  mask_.Build(FrameImageView{width_, height_, frame_.data()}, minimumAlpha);
+  const FrameOutline& outline = OutlineOfFrame(minimumAlpha);
   // A compositing manager rebuilds its picture of a window on every shape
-  // change, so an outline that stayed the same is not sent again.
-  if (last.sent && mask_ == last.mask) return;
-  mask_.ToRectangles(rectangles_);
+  // change, and without one the server repaints what the change uncovers,
+  // so an outline that stayed the same is not sent again.
+  if (last.sent && outline.mask == last.mask) return;
   xcb_shape_rectangles(host_.Connection(), XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_YX_BANDED,
-                       window_, 0, 0, static_cast<std::uint32_t>(rectangles_.size()),
-                       rectangles_.data());
-  std::swap(mask_, last.mask);
+                       window_, 0, 0, static_cast<std::uint32_t>(outline.rectangles.size()),
+                       outline.rectangles.data());
+  last.mask = outline.mask;
   last.sent = true;
 }
 
@@ -158,23 +168,29 @@ void X11LadybugWindow::ClearBoundingShape() {
   boundingShape_.sent = false;
 }
 
-void X11LadybugWindow::PutImage(const std::uint8_t* pixels) {
+void X11LadybugWindow::Paint(bool shaped) {
   // An unmapped window keeps no pixels; the exposure after mapping paints.
   if (!mappedOnce_) return;
-  const auto bytes = static_cast<std::uint32_t>(width_ * height_ * 4);
-  std::vector<std::uint8_t> swapped;
-  if (!host_.NativeByteOrder()) {
-    swapped.assign(pixels, pixels + bytes);
-    for (std::size_t i = 0; i < bytes; i += 4) std::reverse(&swapped[i], &swapped[i] + 4);
-    pixels = swapped.data();
+  xcb_connection_t* connection = host_.Connection();
+  const xcb_gcontext_t context = host_.GraphicsContext(window_);
+  xcb_void_cookie_t painted;
+  if (frame_.lasting) {
+    // The frame's pixels are on the server already: a copy there costs a
+    // few bytes of request instead of the whole frame through the socket.
+    const xcb_pixmap_t pixmap = host_.FrameStore().Pixmap(frame_, shaped, window_, context);
+    painted =
+        xcb_copy_area(connection, pixmap, window_, context, 0, 0, 0, 0,
+                      static_cast<std::uint16_t>(width_), static_cast<std::uint16_t>(height_));
+  } else {
+    const std::uint8_t* pixels = frame_.pixels;
+    if (shaped) {
+      ToShapedFrame(frameCopy_, shapedFrame_);
+      pixels = shapedFrame_.data();
+    }
+    painted = PutFramePixels(connection, window_, context, width_, height_, pixels,
+                             host_.NativeByteOrder());
   }
-  // The frame's blue-green-red-alpha bytes are the ARGB pixels of a depth-32
-  // visual as they lie in memory, so they go to the server as they are.
-  const xcb_void_cookie_t put =
-      xcb_put_image(host_.Connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, window_,
-                    host_.GraphicsContext(window_), static_cast<std::uint16_t>(width_),
-                    static_cast<std::uint16_t>(height_), 0, 0, 0, 32, bytes, pixels);
-  if (exposedOnce_) painted_.Painted(put.sequence);
+  if (exposedOnce_) painted_.Painted(painted.sequence);
 }
 
 void X11LadybugWindow::ShowAndRaise() {

@@ -24,6 +24,7 @@
 #include "display/AlphaRegion.h"
 #include "platform.h"
 #include "x11/ExposureCoverage.h"
+#include "x11/X11FrameStore.h"
 
 namespace dotwander {
 
@@ -67,10 +68,16 @@ class X11LadybugWindow final : public QWindow, public LadybugWindow {
     AlphaMask mask;
     bool sent = false;
   };
+  // The shown frame's outline of pixels with at least `minimumAlpha`:
+  // kept with a lasting frame, otherwise built into the window's own.
+  const FrameOutline& OutlineOfFrame(std::uint8_t minimumAlpha);
   void SendShape(std::uint8_t kind, std::uint8_t minimumAlpha, SentShape& last);
   void UpdateInputShape();
   void ClearBoundingShape();
-  void PutImage(const std::uint8_t* pixels);
+  // Paints the whole window with the frame, as a shaped window or a window
+  // with per-pixel alpha shows it.
+  void Paint(bool shaped);
+  bool HasFrame() const { return frame_.pixels != nullptr; }
 
   LadybugWindowEvents& events_;
   X11LadybugWindowServices& host_;
@@ -85,12 +92,13 @@ class X11LadybugWindow final : public QWindow, public LadybugWindow {
   int height_ = 0;
 
   // The last frame, premultiplied, for exposures and for a change between
-  // composited and shaped display.
-  std::vector<std::uint8_t> frame_;
-  // The frame as a shaped window shows it (colour without premultiplication).
+  // composited and shaped display. A lasting one is only pointed at; any
+  // other is copied into `frameCopy_`.
+  FrameImageView frame_;
+  std::vector<std::uint8_t> frameCopy_;
+  // The copy as a shaped window shows it (colour without premultiplication).
   std::vector<std::uint8_t> shapedFrame_;
-  AlphaMask mask_;
-  std::vector<xcb_rectangle_t> rectangles_;
+  FrameOutline outline_;  // of a frame that is not lasting
   SentShape inputShape_;
   bool inputShapeStale_ = false;
   SentShape boundingShape_;

@@ -8,15 +8,26 @@
 #include "x11/Xcb.h"
 
 namespace dotwander {
+namespace {
+
+bool ServerTakesNativeByteOrder(xcb_connection_t* connection) {
+  const bool serverLittleEndian =
+      xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+  return serverLittleEndian == (std::endian::native == std::endian::little);
+}
+
+}  // namespace
 
 X11LadybugWindowHost::X11LadybugWindowHost(xcb_connection_t* connection, bool composited,
                                            const DesktopScaling& scaling)
-    : connection_(connection), composited_(composited), scaling_(scaling), stacking_(connection) {
+    : connection_(connection),
+      composited_(composited),
+      scaling_(scaling),
+      nativeByteOrder_(ServerTakesNativeByteOrder(connection)),
+      frameStore_(connection, nativeByteOrder_),
+      stacking_(connection) {
   const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
   shapeAvailable_ = shape && shape->present;
-  const bool serverLittleEndian =
-      xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-  nativeByteOrder_ = serverLittleEndian == (std::endian::native == std::endian::little);
   stateAtoms_.wmState = xcb::InternAtom(connection, "_NET_WM_STATE");
   stateAtoms_.skipTaskbar = xcb::InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
   stateAtoms_.skipPager = xcb::InternAtom(connection, "_NET_WM_STATE_SKIP_PAGER");

@@ -1,5 +1,6 @@
 // What all ladybug windows share: Qt's X connection (their windows live on
-// it), one graphics context for depth-32 drawing, where the monitors lie in
+// it), one graphics context for depth-32 drawing, the lasting frames' pixmaps
+// and outlines, where the monitors lie in
 // desktop and in device pixels, and how frames are shown right now: with
 // per-pixel alpha under a compositing manager, or as a shaped outline
 // without one; and where they lie in the stacking order.
@@ -13,6 +14,7 @@
 
 #include "platform.h"
 #include "x11/DesktopScaling.h"
+#include "x11/X11FrameStore.h"
 #include "x11/X11LadybugWindowServices.h"
 #include "x11/X11Stacking.h"
 
@@ -31,6 +33,7 @@ class X11LadybugWindowHost final : public X11LadybugWindowServices {
 
   xcb_connection_t* Connection() const override { return connection_; }
   xcb_gcontext_t GraphicsContext(xcb_window_t anyDepth32Window) override;
+  X11FrameStore& FrameStore() override { return frameStore_; }
   bool ShapeAvailable() const override { return shapeAvailable_; }
   bool NativeByteOrder() const override { return nativeByteOrder_; }
   bool Composited() const override { return composited_; }
@@ -56,6 +59,7 @@ class X11LadybugWindowHost final : public X11LadybugWindowServices {
   bool shapeAvailable_ = false;
   bool nativeByteOrder_ = true;
   xcb_gcontext_t graphicsContext_ = XCB_NONE;
+  X11FrameStore frameStore_;
   StateAtoms stateAtoms_;
   std::vector<X11Stacking::Ladybug> Ladybugs() const;
 

@@ -1,8 +1,7 @@
 // What an X11 ladybug window needs from its host: the X connection and
-// what holds for drawing on it, the atoms of the state it writes for
-// itself, where a desktop point lies on the root, whether the pointer is
-// near, and
-// its place in the stacking order among the other ladybugs.
+// what holds for drawing on it, what is kept of lasting frames, the atoms of the state it writes
+// for itself, where a desktop point lies on the root, whether the pointer is near, and its place in
+// the stacking order among the other ladybugs.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -11,6 +10,7 @@
 
 namespace dotwander {
 
+class X11FrameStore;
 class X11LadybugWindow;
 
 class X11LadybugWindowServices {
@@ -26,6 +26,9 @@ class X11LadybugWindowServices {
   virtual xcb_connection_t* Connection() const = 0;
   // A graphics context usable on every depth-32 window of the screen.
   virtual xcb_gcontext_t GraphicsContext(xcb_window_t anyDepth32Window) = 0;
+  // Outlines and server-side pixmaps of lasting frames, shared by all
+  // ladybug windows.
+  virtual X11FrameStore& FrameStore() = 0;
   virtual bool ShapeAvailable() const = 0;
   // The server takes 32-bit pixels in our byte order (always on x86 and ARM).
   virtual bool NativeByteOrder() const = 0;
