@@ -1,11 +1,16 @@
 #!/bin/sh
 # Load figures of the Linux program (not a test): 99 ladybugs in run mode for
-# a given time on Xvfb without a compositing manager, on Xvfb with picom, then
-# on a headless sway (native Wayland). Prints the CPU of dotwander and of Xvfb
-# and picom or sway, each per delivered tick too, the timer ticks delivered
-# against their nominal rate, dotwander's peak RSS and the aims.
+# a given time on a headless sway (native Wayland), on Xvfb without a
+# compositing manager and on Xvfb with picom, three runs of each. Prints the
+# CPU of dotwander and of sway or Xvfb and picom, each per delivered tick too,
+# the timer ticks delivered against their nominal rate, dotwander's peak RSS,
+# the medians and the aims.
 #
-#   bench/load-linux.sh [seconds] [--wayland-only | --scales]   (default 30 s)
+#   bench/load-linux.sh [seconds] [--wayland-only | --scales] [--repeat N]
+#                       [--before OLD_EXECUTABLE]              (default 30 s)
+#
+# --before runs another build of the program in turn with this one, for a
+# before/after table from one sitting.
 #
 # DOTWANDER_EXE names the program to measure; by default the linux preset's
 # build/linux/dotwander, built first when it is missing.

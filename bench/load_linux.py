@@ -1,15 +1,19 @@
-"""Load figures of the Linux program: 99 ladybugs in run mode on Xvfb without
-a compositing manager (shaped windows), on Xvfb with picom, then on a
-headless sway (the native Wayland platform), there on one output and on
-two. With --wayland-only only the Wayland runs; with --scales Wayland on one
-output at scales 1, 2 and 3 instead. Prints CPU shares, each
-process's CPU per delivered tick, timer ticks against their nominal rate and
-the peak resident memory of each run, then the aims and whether each was
-met. Started by load-linux.sh; not a test."""
+"""Load figures of the Linux program: 99 ladybugs in run mode on a headless
+sway (the native Wayland platform), there on one output, on two and on one
+of their area, then on Xvfb without a compositing manager (shaped windows)
+and on Xvfb with picom. Each path runs three times (--repeat) and its
+figures are the medians; with --before another build of the program takes
+turns with the one measured, for a before/after table from one sitting.
+With --wayland-only only the Wayland runs; with --scales Wayland on one
+output at scales 1, 2 and 3 instead. Prints CPU shares, each process's CPU
+per delivered tick, timer ticks against their nominal rate and the peak
+resident memory of each run, then the aims and whether each was met.
+Started by load-linux.sh; not a test."""
 
 import argparse
 import os
 import signal
+import subprocess
 import sys
 import time
 
@@ -54,14 +58,23 @@ def read_tick_stats(path):
     return stats
 
 
+def count_ladybug_windows(desk):
+    # An X server behind on the ladybugs' requests may take longer than the
+    # harness waits for one answer: that is a figure to measure, not a fault.
+    try:
+        return len(desk.search("^frmPngFly", only_visible=True))
+    except subprocess.TimeoutExpired:
+        return -1
+
+
 def run_dotwander(executable, seconds, warmup, size, compositor):
     with Desktop(width=size[0], height=size[1], compositor=compositor) as desk:
         stats_path = os.path.join(desk.workdir, "ticks")
         desk.write_settings(f"Flies={LADYBUGS}\nOnTop=1\n")
         started = time.monotonic()
         program = desk.start(executable, "/s", extra_env={"DOTWANDER_TICK_STATS": stats_path})
-        wait_until(lambda: len(desk.search("^frmPngFly", only_visible=True)) == LADYBUGS,
-                   timeout=60, what=f"{LADYBUGS} ladybugs")
+        wait_until(lambda: count_ladybug_windows(desk) == LADYBUGS, timeout=120,
+                   what=f"{LADYBUGS} ladybugs")
         time.sleep(warmup)
         pids = {"dotwander": program.pid, "Xvfb": desk._xvfb.pid}
         if compositor:
@@ -110,12 +123,12 @@ def print_run(title, cpu, rss, ticks, life, seconds):
     walking_nominal = sum(ticks.get(b, (0, 0))[1] for b in ("20ms", "30ms"))
     all_delivered = sum(d for d, _ in ticks.values())
     all_nominal = sum(n for _, n in ticks.values())
-    walking_share = 100 * walking_delivered / walking_nominal if walking_nominal else 0.0
+    walking = walking_share(ticks)
     print(f"{title}: {LADYBUGS} ladybugs, measured over {seconds:.0f} s")
     for name, share in cpu.items():
         print(f"  CPU {name:<10}{share:6.1f} %")
     print(f"  ticks walking {walking_delivered} of {walking_nominal:.0f} nominal = "
-          f"{walking_share:.1f} %")
+          f"{walking:.1f} %")
     print(f"  ticks all     {all_delivered} of {all_nominal:.0f} nominal = "
           f"{100 * all_delivered / all_nominal if all_nominal else 0:.1f} % "
           "(pauses and the input watch included)")
@@ -127,7 +140,7 @@ def print_run(title, cpu, rss, ticks, life, seconds):
             print(f"  {name} CPU per delivered tick {per_tick:.1f} us")
     print(f"  peak RSS      {rss:6.1f} MiB")
     print(f"  CPU together  {sum(cpu.values()):.1f} %")
-    return walking_share
+    return walking
 
 
 def per_tick_us(cpu_share, ticks, life):
@@ -157,86 +170,162 @@ def compare_scales(args):
     return 0 if all(verdicts.values()) else 1
 
 
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
+class PathFigures:
+    """The median over repeated runs of one display path: each process's
+    CPU share and CPU per delivered tick, walking ticks delivered, peak RSS."""
+
+    def __init__(self, runs):
+        self.runs = runs
+        names = runs[0][0].keys()
+        self.cpu = {n: median([r[0][n] for r in runs]) for n in names}
+        self.per_tick = {n: median([per_tick_us(r[0][n], r[2], r[3]) for r in runs])
+                         for n in names}
+        self.rss = median([r[1] for r in runs])
+        self.walking = median([walking_share(r[2]) for r in runs])
+
+
+def walking_share(ticks):
+    delivered = sum(ticks.get(b, (0, 0))[0] for b in ("20ms", "30ms"))
+    nominal = sum(ticks.get(b, (0, 0))[1] for b in ("20ms", "30ms"))
+    return 100 * delivered / nominal if nominal else 0.0
+
+
+def display_paths(args, wayland_only):
+    size = (1280, 1024)
+    paths = [
+        ("Wayland (headless sway 1280x1024)",
+         lambda exe: run_dotwander_on_sway(exe, args.seconds, args.warmup)),
+        ("Wayland (headless sway, two outputs 1280x1024 side by side)",
+         lambda exe: run_dotwander_on_sway(exe, args.seconds, args.warmup, outputs=2)),
+        ("Wayland (headless sway, one output 2560x1024: the two outputs' area)",
+         lambda exe: run_dotwander_on_sway(exe, args.seconds, args.warmup, width=2560)),
+    ]
+    if not wayland_only:
+        paths += [
+            (f"X11 (Xvfb {size[0]}x{size[1]}, no compositor)",
+             lambda exe: run_dotwander(exe, args.seconds, args.warmup, size, compositor=False)),
+            (f"X11 (Xvfb {size[0]}x{size[1]}, picom)",
+             lambda exe: run_dotwander(exe, args.seconds, args.warmup, size, compositor=True)),
+        ]
+    return paths
+
+
+def measure_paths(args, wayland_only):
+    """Every display path run args.repeat times, the runs of the program
+    before a change (args.before) and after it taking turns, so that both
+    meet the same load on the machine. Returns {title: (after, before)}."""
+    figures = {}
+    for title, run in display_paths(args, wayland_only):
+        after_runs, before_runs = [], []
+        for round_number in range(args.repeat):
+            if args.before:
+                before_runs.append(run(args.before))
+            after_runs.append(run(args.executable))
+            print_run(f"{title}, run {round_number + 1}", *after_runs[-1], args.seconds)
+        figures[title] = (PathFigures(after_runs), PathFigures(before_runs) if before_runs else None)
+    return figures
+
+
+def print_medians(figures, repeat):
+    print(f"Medians of {repeat} runs")
+    for title, (after, before) in figures.items():
+        print(f"  {title}")
+        for name in after.cpu:
+            line = (f"    {name:<10} CPU {after.cpu[name]:5.1f} %  "
+                    f"{after.per_tick[name]:7.1f} us per delivered tick")
+            if before:
+                line += (f"   (before: {before.cpu[name]:5.1f} %  "
+                         f"{before.per_tick[name]:7.1f} us)")
+            print(line)
+        line = f"    peak RSS {after.rss:.1f} MiB, walking ticks {after.walking:.1f} %"
+        if before:
+            line += f"   (before: {before.rss:.1f} MiB, {before.walking:.1f} %)"
+        print(line)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("executable")
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--warmup", type=float, default=3)
+    parser.add_argument("--repeat", type=int, default=3,
+                        help="runs of each display path; the figures are their medians")
+    parser.add_argument("--before", metavar="EXECUTABLE",
+                        help="the program before a change, run in turn with the one measured")
     parser.add_argument("--wayland-only", action="store_true",
                         help="only the Wayland runs, on one output and on two")
     parser.add_argument("--scales", action="store_true",
                         help="only the Wayland runs on one output at scales 1, 2 and 3")
     args = parser.parse_args()
-    size = (1280, 1024)
 
     if args.scales:
         return compare_scales(args)
 
-    wayland = run_dotwander_on_sway(args.executable, args.seconds, args.warmup)
-    wayland_ticks = print_run("Wayland (headless sway 1280x1024)", *wayland, args.seconds)
-    wayland2 = run_dotwander_on_sway(args.executable, args.seconds, args.warmup, outputs=2)
-    wayland2_ticks = print_run("Wayland (headless sway, two outputs 1280x1024 side by side)",
-                               *wayland2, args.seconds)
-    wide = run_dotwander_on_sway(args.executable, args.seconds, args.warmup, width=2560)
-    print_run("Wayland (headless sway, one output 2560x1024: the two outputs' area)", *wide,
-              args.seconds)
-    wayland2_cpu = wayland2[0]
-    two_outputs = {
-        f"Wayland on two outputs: dotwander CPU {wayland2_cpu['dotwander']:.1f} % <= "
-        f"one output's {wayland[0]['dotwander']:.1f} % (+10 %)":
-            wayland2_cpu["dotwander"] <= wayland[0]["dotwander"] * 1.1,
-        f"Wayland on two outputs: sway CPU {wayland2_cpu['sway']:.1f} % <= "
-        f"one output's {wayland[0]['sway']:.1f} % (+10 %)":
-            wayland2_cpu["sway"] <= wayland[0]["sway"] * 1.1,
+    figures = measure_paths(args, args.wayland_only)
+    print_medians(figures, args.repeat)
+    wayland = figures["Wayland (headless sway 1280x1024)"][0]
+    wayland2 = figures["Wayland (headless sway, two outputs 1280x1024 side by side)"][0]
+    wide = figures["Wayland (headless sway, one output 2560x1024: the two outputs' area)"][0]
+    verdicts = {
+        f"Wayland: dotwander CPU {wayland.cpu['dotwander']:.1f} % <= 2 %":
+            wayland.cpu["dotwander"] <= 2,
+        f"Wayland: sway CPU {wayland.cpu['sway']:.1f} % <= 8 %": wayland.cpu["sway"] <= 8,
+        f"Wayland: walking ticks {wayland.walking:.1f} % >= 97 %": wayland.walking >= 97,
+        f"Wayland: peak RSS {wayland.rss:.1f} MiB < 40 MiB": wayland.rss < 40,
+        f"Wayland on two outputs: dotwander CPU {wayland2.cpu['dotwander']:.1f} % <= "
+        f"one output's {wayland.cpu['dotwander']:.1f} % (+10 %)":
+            wayland2.cpu["dotwander"] <= wayland.cpu["dotwander"] * 1.1,
+        f"Wayland on two outputs: sway CPU {wayland2.cpu['sway']:.1f} % <= "
+        f"one output's {wayland.cpu['sway']:.1f} % (+10 %)":
+            wayland2.cpu["sway"] <= wayland.cpu["sway"] * 1.1,
         # The ladybugs spread over twice the area overlap less, so the
         # compositor repaints more: one output of the same area tells what
         # the second output itself costs.
-        f"Wayland on two outputs: sway CPU {wayland2_cpu['sway']:.1f} % <= "
-        f"one output of their area's {wide[0]['sway']:.1f} % (+10 %)":
-            wayland2_cpu["sway"] <= wide[0]["sway"] * 1.1,
-        f"Wayland on two outputs: walking ticks {wayland2_ticks:.1f} % >= 97 %":
-            wayland2_ticks >= 97,
+        f"Wayland on two outputs: sway CPU {wayland2.cpu['sway']:.1f} % <= "
+        f"one output of their area's {wide.cpu['sway']:.1f} % (+10 %)":
+            wayland2.cpu["sway"] <= wide.cpu["sway"] * 1.1,
+        f"Wayland on two outputs: walking ticks {wayland2.walking:.1f} % >= 97 %":
+            wayland2.walking >= 97,
     }
-    if args.wayland_only:
-        print("Aims")
-        for name, ok in two_outputs.items():
-            print(f"  {'met   ' if ok else 'MISSED'} {name}")
-        return 0 if all(two_outputs.values()) else 1
-
-    shaped = run_dotwander(args.executable, args.seconds, args.warmup, size, compositor=False)
-    shaped_ticks = print_run(f"X11 (Xvfb {size[0]}x{size[1]}, no compositor)", *shaped,
-                             args.seconds)
-    x11 = run_dotwander(args.executable, args.seconds, args.warmup, size, compositor=True)
-    x11_ticks = print_run(f"X11 (Xvfb {size[0]}x{size[1]}, picom)", *x11, args.seconds)
-
-    shaped_cpu, shaped_rss = shaped[0], shaped[1]
-    x11_cpu, x11_rss = x11[0], x11[1]
-    wayland_cpu, wayland_rss = wayland[0], wayland[1]
-    x11_total = sum(x11_cpu.values())
-    wayland_total = sum(wayland_cpu.values())
+    if not args.wayland_only:
+        shaped = figures["X11 (Xvfb 1280x1024, no compositor)"][0]
+        x11 = figures["X11 (Xvfb 1280x1024, picom)"][0]
+        x11_total = sum(x11.cpu.values())
+        wayland_total = sum(wayland.cpu.values())
+        verdicts.update({
+            f"X11 without a compositor: Xvfb CPU {shaped.cpu['Xvfb']:.1f} % <= 35 %":
+                shaped.cpu["Xvfb"] <= 35,
+            f"X11 without a compositor: dotwander CPU {shaped.cpu['dotwander']:.1f} % <= 8 %":
+                shaped.cpu["dotwander"] <= 8,
+            f"X11 without a compositor: walking ticks {shaped.walking:.1f} % >= 97 %":
+                shaped.walking >= 97,
+            f"X11 without a compositor: peak RSS {shaped.rss:.1f} MiB < 40 MiB": shaped.rss < 40,
+            f"X11 with picom: Xvfb+picom {x11.cpu['Xvfb'] + x11.cpu['picom']:.1f} % <= 30 %":
+                x11.cpu["Xvfb"] + x11.cpu["picom"] <= 30,
+            f"X11 with picom: dotwander CPU {x11.cpu['dotwander']:.1f} % <= 10 %":
+                x11.cpu["dotwander"] <= 10,
+            f"X11 with picom: walking ticks {x11.walking:.1f} % >= 97 %": x11.walking >= 97,
+            f"X11 with picom: peak RSS {x11.rss:.1f} MiB < 40 MiB": x11.rss < 40,
+            f"Wayland: dotwander+sway {wayland_total:.1f} % <= a third of "
+            f"dotwander+Xvfb+picom {x11_total:.1f} %": wayland_total <= x11_total / 3,
+        })
+    if args.before:
+        # Per delivered tick: a path that delivers more ticks than before
+        # may take more of a core and still cost less.
+        for title, (after, before) in figures.items():
+            for name in after.per_tick:
+                verdicts[f"{title}: {name} {after.per_tick[name]:.1f} us a tick <= "
+                         f"before's {before.per_tick[name]:.1f} us (+10 %)"] = \
+                    after.per_tick[name] <= before.per_tick[name] * 1.1
+            verdicts[f"{title}: peak RSS {after.rss:.1f} MiB <= before's {before.rss:.1f} MiB"
+                     " (+0.5 MiB)"] = after.rss <= before.rss + 0.5
     print("Aims")
-    verdicts = {
-        f"X11 without a compositor: Xvfb CPU {shaped_cpu['Xvfb']:.1f} % <= 35 %":
-            shaped_cpu["Xvfb"] <= 35,
-        f"X11 without a compositor: dotwander CPU {shaped_cpu['dotwander']:.1f} % <= 8 %":
-            shaped_cpu["dotwander"] <= 8,
-        f"X11 without a compositor: walking ticks {shaped_ticks:.1f} % >= 97 %":
-            shaped_ticks >= 97,
-        f"X11 without a compositor: peak RSS {shaped_rss:.1f} MiB < 40 MiB": shaped_rss < 40,
-        f"X11 with picom: Xvfb+picom {x11_cpu['Xvfb'] + x11_cpu['picom']:.1f} % <= 30 %":
-            x11_cpu["Xvfb"] + x11_cpu["picom"] <= 30,
-        f"X11 with picom: dotwander CPU {x11_cpu['dotwander']:.1f} % <= 10 %": x11_cpu["dotwander"] <= 10,
-        f"X11 with picom: walking ticks {x11_ticks:.1f} % >= 97 %": x11_ticks >= 97,
-        f"X11 with picom: peak RSS {x11_rss:.1f} MiB < 40 MiB": x11_rss < 40,
-        f"Wayland: dotwander CPU {wayland_cpu['dotwander']:.1f} % <= 3 %":
-            wayland_cpu["dotwander"] <= 3,
-        f"Wayland: sway CPU {wayland_cpu['sway']:.1f} % <= 12 %": wayland_cpu["sway"] <= 12,
-        f"Wayland: dotwander+sway {wayland_total:.1f} % <= a third of "
-        f"dotwander+Xvfb+picom {x11_total:.1f} %": wayland_total <= x11_total / 3,
-        f"Wayland: walking ticks {wayland_ticks:.1f} % >= 97 %": wayland_ticks >= 97,
-        f"Wayland: peak RSS {wayland_rss:.1f} MiB < 40 MiB": wayland_rss < 40,
-        **two_outputs,
-    }
     for name, ok in verdicts.items():
         print(f"  {'met   ' if ok else 'MISSED'} {name}")
     return 0 if all(verdicts.values()) else 1
