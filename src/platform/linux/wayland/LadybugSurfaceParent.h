@@ -1,8 +1,9 @@
 // What a Wayland ladybug needs from its owner: the compositor's globals,
 // the layer surfaces its subsurfaces hang from (one on each output that
 // shows part of the ladybug), the commits of those parents (once per
-// wake-up of the loop), the shared input regions, and whether run mode's
-// input watch takes the pointer from the ladybugs right now.
+// wake-up of the loop), the shared input regions and kept frames' buffers,
+// and whether run mode's input watch takes the pointer from the ladybugs
+// right now.
 #pragma once
 
 #include <wayland-client.h>
@@ -11,6 +12,7 @@
 
 #include "platform.h"
 #include "wayland/InputRegionCache.h"
+#include "wayland/LastingFrameBuffers.h"
 #include "wayland/WaylandGlobals.h"
 
 namespace dotwander {
@@ -30,6 +32,7 @@ class LadybugSurfaceParent {
   // The parent's state changed: it is committed before the loop next waits.
   virtual void ParentChanged(wl_surface* parent) = 0;
   virtual InputRegionCache& InputRegions() = 0;
+  virtual LastingFrameBuffers& LastingFrames() = 0;
   virtual bool InputWatched() const = 0;
   // The ladybug came or goes: it hears when the outputs change.
   virtual void AddWindow(WaylandLadybugWindow& window) = 0;

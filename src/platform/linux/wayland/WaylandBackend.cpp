@@ -52,6 +52,7 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
   globals_.transparentPixel = CreateTransparentPixel(globals_.shm);
   if (!globals_.transparentPixel) c.Fail("Cannot make shared memory for the Wayland surfaces");
   inputRegions_ = std::make_unique<InputRegionCache>(globals_.compositor);
+  lastingFrames_ = std::make_unique<LastingFrameBuffers>(globals_.shm);
 
   if (!globals_.seat) {
     inputWatchFailure_ = "The Wayland compositor offers no seat: keys and the pointer are unseen";
@@ -130,6 +131,7 @@ WaylandBackend::~WaylandBackend() {
   inputWatch_.reset();
   outputs_.clear();
   inputRegions_.reset();
+  lastingFrames_.reset();
   input_.reset();
   if (globals_.transparentPixel) wl_buffer_destroy(globals_.transparentPixel);
   wl_display_flush(globals_.display);

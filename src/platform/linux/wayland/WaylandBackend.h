@@ -22,6 +22,7 @@
 #include "wayland/InputRegionCache.h"
 #include "wayland/InputWatchOverlay.h"
 #include "wayland/LadybugSurfaceParent.h"
+#include "wayland/LastingFrameBuffers.h"
 #include "wayland/WaylandConnection.h"
 #include "wayland/WaylandGlobals.h"
 #include "wayland/WaylandInput.h"
@@ -69,6 +70,7 @@ class WaylandBackend final : public DisplayBackend, public LadybugSurfaceParent 
   std::vector<ParentOnOutput> ParentsShowing(ScreenRect box, bool topmost) override;
   void ParentChanged(wl_surface* parent) override { changedParents_.insert(parent); }
   InputRegionCache& InputRegions() override { return *inputRegions_; }
+  LastingFrameBuffers& LastingFrames() override { return *lastingFrames_; }
   bool InputWatched() const override { return inputWatch_->Shown(); }
   void AddWindow(WaylandLadybugWindow& window) override { allWindows_.insert(&window); }
   void RemoveWindow(WaylandLadybugWindow& window) override { allWindows_.erase(&window); }
@@ -101,6 +103,7 @@ class WaylandBackend final : public DisplayBackend, public LadybugSurfaceParent 
   std::optional<std::string> inputWatchFailure_;
   std::unique_ptr<WaylandInput> input_;
   std::unique_ptr<InputRegionCache> inputRegions_;
+  std::unique_ptr<LastingFrameBuffers> lastingFrames_;
   std::vector<std::unique_ptr<WaylandOutput>> outputs_;  // in the order announced
   int outputsAnnounced_ = 0;
   // The layout position at the desktop's 0,0: the primary's at start.

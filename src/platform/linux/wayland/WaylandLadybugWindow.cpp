@@ -70,7 +70,7 @@ void WaylandLadybugWindow::AddPiece(const LadybugSurfaceParent::ParentOnOutput& 
   piece.subsurface =
       wl_subcompositor_get_subsurface(globals.subcompositor, piece.surface, piece.parent);
   // A subsurface made anew is mapped by a buffer committed to it.
-  if (wl_buffer* latest = buffers_.Latest()) {
+  if (wl_buffer* latest = LatestBuffer()) {
     wl_surface_attach(piece.surface, latest, 0, 0);
     wl_surface_damage(piece.surface, 0, 0, size_.width, size_.height);
   }
@@ -106,8 +106,18 @@ void WaylandLadybugWindow::MoveTo(ScreenPoint topLeft) {
 PresentOutcome WaylandLadybugWindow::Present(const FrameImageView& image) {
   if (image.width <= 0 || image.height <= 0 || !image.pixels) return {std::nullopt, false};
   if (hidden_) return {};
-  wl_buffer* buffer = buffers_.Fill(image);
-  if (!buffer) return {std::nullopt, false};
+  // A kept frame is already in the compositor's memory, shared with every
+  // ladybug; only other frames are copied into buffers of this ladybug.
+  wl_buffer* buffer = image.lasting ? owner_.LastingFrames().BufferOf(image) : nullptr;
+  if (buffer) {
+    lastingBuffer_ = buffer;
+    lastingImage_ = image;
+  } else {
+    buffer = buffers_.Fill(image);
+    if (!buffer) return {std::nullopt, false};
+    lastingBuffer_ = nullptr;
+    lastingImage_ = {};
+  }
   // The surface is the image's size in desktop pixels: the compositor
   // shows a denser image as it is on an output of that scale.
   // A buffer must be a whole number of desktop pixels at its scale, or
@@ -165,7 +175,7 @@ void WaylandLadybugWindow::SendInputRegion(bool force) {
 
 const AlphaMask& WaylandLadybugWindow::CurrentMask() {
   if (!maskCurrent_) {
-    const FrameImageView latest = buffers_.LatestImage();
+    const FrameImageView latest = LatestImage();
     if (latest.pixels) {
       mask_.Build(latest, kInputAlphaThreshold, latest.density);
     } else {
@@ -174,6 +184,14 @@ const AlphaMask& WaylandLadybugWindow::CurrentMask() {
     maskCurrent_ = true;
   }
   return mask_;
+}
+
+wl_buffer* WaylandLadybugWindow::LatestBuffer() const {
+  return lastingBuffer_ ? lastingBuffer_ : buffers_.Latest();
+}
+
+FrameImageView WaylandLadybugWindow::LatestImage() const {
+  return lastingBuffer_ ? lastingImage_ : buffers_.LatestImage();
 }
 
 bool WaylandLadybugWindow::Shows(ScreenPoint point) {

@@ -2,12 +2,12 @@
 // that is a synchronised subsurface of that output's ladybug layer surface
 // (the overlay layer when always on top, the bottom layer otherwise), so
 // that a ladybug crossing from one output to the next is seen whole on
-// both. Moves are subsurface positions; frames go into shared-memory
-// buffers the compositor has released, one buffer shown by every piece;
-// everything takes effect when the owner commits the parents, once per
-// wake-up of the message loop. Pointer input is taken over the frame's
-// non-transparent pixels only. A layer surface has no task-bar entry, by
-// construction.
+// both. Moves are subsurface positions; a kept frame is shown from the
+// connection's one buffer of it, any other frame goes into shared-memory
+// buffers of the ladybug's own that the compositor has released; one buffer
+// is shown by every piece, and everything takes effect when the owner
+// commits the parents, once per wake-up of the message loop. Pointer input is taken over the
+// frame's non-transparent pixels only. A layer surface has no task-bar entry, by construction.
 #pragma once
 
 #include <wayland-client.h>
@@ -66,12 +66,20 @@ class WaylandLadybugWindow final : public LadybugWindow {
   void SendInputRegion(bool force);
   // The outline of the frame shown last.
   const AlphaMask& CurrentMask();
+  // The buffer and the pixels of the frame shown last (null and empty
+  // before the first).
+  wl_buffer* LatestBuffer() const;
+  FrameImageView LatestImage() const;
 
   LadybugSurfaceParent& owner_;
   LadybugWindowEvents& events_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<Piece> pieces_;
   ShmBufferPool buffers_;
+  // Set while the frame shown last is a kept one: its shared buffer, and
+  // the frame itself, whose pixels stay valid for good.
+  wl_buffer* lastingBuffer_ = nullptr;
+  FrameImageView lastingImage_;
   ScreenPoint position_;
   PixelSize size_;   // in desktop pixels
   int density_ = 1;  // image pixels a desktop pixel
