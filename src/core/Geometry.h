@@ -43,15 +43,17 @@ struct ScreenRect {
 //
 // `lasting` images are the kept ones: their pixels stay where they are,
 // unchanged, for the rest of the program's life, and the same frame comes
-// with the same pointer each time. A platform may keep what it makes of
-// one (an image on the display server's side, an outline) under that
-// pointer instead of making it again on every step.
+// with the same pointer and `lastingIndex` each time. The indexes count
+// the lasting images from 0 in the order they were kept, so a platform may
+// keep what it makes of one (an image on the display server's side, an
+// outline) in a plain array instead of making it again on every step.
 struct FrameImageView {
   int width = 0;
   int height = 0;
   const std::uint8_t* pixels = nullptr;
   int density = 1;
   bool lasting = false;
+  std::uint32_t lastingIndex = 0;
 };
 
 }  // namespace dotwander

@@ -23,7 +23,8 @@ std::optional<FrameImageView> ComposedFrameCache::Find(const std::uint8_t* frame
   const auto found = images_.find({frame, shade});
   if (found == images_.end()) return std::nullopt;
   const Image& image = found->second;
-  return FrameImageView{image.width, image.height, image.pixels.data(), image.density, true};
+  return FrameImageView{image.width,   image.height, image.pixels.data(),
+                        image.density, true,         image.index};
 }
 
 void ComposedFrameCache::Store(const std::uint8_t* frame, const std::uint8_t* shade,
@@ -35,7 +36,8 @@ void ComposedFrameCache::Store(const std::uint8_t* frame, const std::uint8_t* sh
   if (bytes > limit - std::min(limit, stored)) return;
   const auto [slot, added] = images_.try_emplace(Key{frame, shade});
   if (!added) return;
-  slot->second = {image.width, image.height, image.density, {image.pixels, image.pixels + bytes}};
+  slot->second = {
+      image.width, image.height, image.density, kept_++, {image.pixels, image.pixels + bytes}};
   stored += bytes;
 }
 

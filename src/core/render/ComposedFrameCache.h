@@ -43,6 +43,7 @@ class ComposedFrameCache {
     int width;
     int height;
     int density;
+    std::uint32_t index;  // in the order kept, over every density
     std::vector<std::uint8_t> pixels;
   };
   struct Key {
@@ -57,6 +58,7 @@ class ComposedFrameCache {
   std::size_t byteLimitPerDensity_;
   std::array<std::size_t, kHighestSpriteDensity> storedBytes_{};
   std::unordered_map<Key, Image, KeyHash> images_;
+  std::uint32_t kept_ = 0;
 };
 
 }  // namespace dotwander

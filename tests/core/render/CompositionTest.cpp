@@ -311,15 +311,21 @@ TEST_F(Composition, KeptFramesAreTheFramesComposedAfresh) {
   }
 }
 
-// A platform keeps what it makes of a lasting image under its pointer, so a
-// lasting image must come back at the same place with the same pixels after
-// any other composition, and an image composed afresh (no room left, or a
-// shade from outside the sprite set) must never be called lasting.
+// A platform keeps what it makes of a lasting image under its index, so a
+// lasting image must come back at the same place and index with the same
+// pixels after any other composition, and an image composed afresh (no room
+// left, or a shade from outside the sprite set) must never be called
+// lasting.
 TEST_F(Composition, LastingImagesStayWhereTheyAreUnchanged) {
   FrameCompositor uncached(0);
   ShadeOverlay black1;
   black1.Load("black1");
-  std::map<std::pair<std::string, const ShadeOverlay*>, std::pair<const std::uint8_t*, Bytes>> seen;
+  struct Seen {
+    const std::uint8_t* pixels;
+    std::uint32_t index;
+    Bytes bytes;
+  };
+  std::map<std::pair<std::string, const ShadeOverlay*>, Seen> seen;
   for (int round = 0; round < 2; ++round) {
     for (const char* name : {"3_4", "3_4sml", "15_10"}) {
       for (const ShadeOverlay* shade :
@@ -327,9 +333,15 @@ TEST_F(Composition, LastingImagesStayWhereTheyAreUnchanged) {
         SCOPED_TRACE(std::string(name) + ", round " + std::to_string(round));
         const FrameImageView image = compositor.Compose(name, *shade);
         ASSERT_TRUE(image.lasting);
-        const auto [entry, first] = seen.try_emplace({name, shade}, image.pixels, Pixels(image));
-        EXPECT_EQ(image.pixels, entry->second.first);
-        EXPECT_EQ(Pixels(image), entry->second.second);
+        const auto [entry, first] =
+            seen.try_emplace({name, shade}, Seen{image.pixels, image.lastingIndex, Pixels(image)});
+        EXPECT_EQ(image.pixels, entry->second.pixels);
+        EXPECT_EQ(image.lastingIndex, entry->second.index);
+        EXPECT_EQ(Pixels(image), entry->second.bytes);
+        // Numbered densely in the order kept: a new frame takes the next.
+        if (first) {
+          EXPECT_EQ(image.lastingIndex, seen.size() - 1);
+        }
         EXPECT_FALSE(uncached.Compose(name, *shade).lasting);
         EXPECT_FALSE(compositor.Compose(name, ShadeFor(Shade::Black2)).lasting);
       }

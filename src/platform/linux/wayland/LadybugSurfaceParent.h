@@ -26,9 +26,12 @@ class LadybugSurfaceParent {
     ScreenPoint outputOrigin;  // the output's top-left corner on the desktop
   };
   virtual const WaylandGlobals& Globals() const = 0;
-  // The parents, on the overlay (always on top) or the bottom layer, of
-  // the outputs that show part of `box` (desktop coordinates).
-  virtual std::vector<ParentOnOutput> ParentsShowing(ScreenRect box, bool topmost) = 0;
+  // Replaces `parents` with the parents, on the overlay (always on top) or
+  // the bottom layer, of the outputs that show part of `box` (desktop
+  // coordinates). Asked on every step of every ladybug: the caller's
+  // vector is reused rather than a new one made.
+  virtual void ParentsShowing(ScreenRect box, bool topmost,
+                              std::vector<ParentOnOutput>& parents) = 0;
   // The parent's state changed: it is committed before the loop next waits.
   virtual void ParentChanged(wl_surface* parent) = 0;
   virtual InputRegionCache& InputRegions() = 0;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
 #include <limits>
 
 namespace dotwander {
@@ -27,16 +26,11 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count, std::size_t 
 
 }  // namespace
 
-std::size_t LastingFrameBuffers::KeyHash::operator()(const Key& key) const {
-  // The pointer alone tells the frames apart; the size only guards.
-  return std::hash<const std::uint8_t*>()(key.pixels);
-}
-
 LastingFrameBuffers::LastingFrameBuffers(wl_shm* shm) : shm_(shm), carver_(kSlabBytes) {}
 
 LastingFrameBuffers::~LastingFrameBuffers() {
-  for (auto& [key, buffer] : buffers_) {
-    if (buffer) wl_buffer_destroy(buffer);
+  for (const Entry& entry : buffers_) {
+    if (entry.buffer) wl_buffer_destroy(entry.buffer);
   }
   Close(current_);
 }
@@ -66,11 +60,13 @@ void LastingFrameBuffers::Close(Slab& slab) {
 }
 
 wl_buffer* LastingFrameBuffers::BufferOf(const FrameImageView& image) {
-  const Key key{image.pixels, image.width, image.height, image.density};
-  const auto [entry, added] = buffers_.try_emplace(key, nullptr);
-  // A frame that found no memory once is not tried again on every step.
-  if (added) entry->second = Make(image);
-  return entry->second;
+  if (image.lastingIndex >= buffers_.size()) buffers_.resize(image.lastingIndex + std::size_t{1});
+  Entry& entry = buffers_[image.lastingIndex];
+  if (!entry.tried) {
+    entry.tried = true;
+    entry.buffer = Make(image);
+  }
+  return entry.buffer;
 }
 
 wl_buffer* LastingFrameBuffers::Make(const FrameImageView& image) {

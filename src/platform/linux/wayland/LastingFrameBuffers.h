@@ -14,7 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "platform.h"
 #include "wayland/SlabCarver.h"
@@ -34,15 +34,10 @@ class LastingFrameBuffers {
   wl_buffer* BufferOf(const FrameImageView& image);
 
  private:
-  struct Key {
-    const std::uint8_t* pixels;
-    int width;
-    int height;
-    int density;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& key) const;
+  // A frame's buffer, or why there is none.
+  struct Entry {
+    bool tried = false;  // a frame that found no memory once is not tried again
+    wl_buffer* buffer = nullptr;
   };
   // A slab's file and its pool, kept open while buffers may still be
   // carved out of it.
@@ -57,7 +52,7 @@ class LastingFrameBuffers {
   wl_shm* shm_;
   SlabCarver carver_;
   Slab current_;
-  std::unordered_map<Key, wl_buffer*, KeyHash> buffers_;
+  std::vector<Entry> buffers_;  // by the frames' lasting index
 };
 
 }  // namespace dotwander

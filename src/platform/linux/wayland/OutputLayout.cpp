@@ -45,14 +45,16 @@ Monitors MonitorsOf(const std::vector<OutputPlace>& outputs, ScreenPoint desktop
   return monitors;
 }
 
+bool OutputShows(const OutputPlace& output, ScreenPoint desktopOrigin, ScreenRect box) {
+  const ScreenPoint origin = DesktopOriginOf(output, desktopOrigin);
+  return Overlap(box, {origin.x, origin.y, output.size.width, output.size.height});
+}
+
 std::vector<std::size_t> OutputsShowing(const std::vector<OutputPlace>& outputs,
                                         ScreenPoint desktopOrigin, ScreenRect box) {
   std::vector<std::size_t> showing;
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    const ScreenPoint origin = DesktopOriginOf(outputs[i], desktopOrigin);
-    if (Overlap(box, {origin.x, origin.y, outputs[i].size.width, outputs[i].size.height})) {
-      showing.push_back(i);
-    }
+    if (OutputShows(outputs[i], desktopOrigin, box)) showing.push_back(i);
   }
   return showing;
 }

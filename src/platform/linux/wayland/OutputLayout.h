@@ -33,6 +33,9 @@ Monitors MonitorsOf(const std::vector<OutputPlace>& outputs, ScreenPoint desktop
 // Where the output's top-left corner lies on the desktop.
 ScreenPoint DesktopOriginOf(const OutputPlace& output, ScreenPoint desktopOrigin);
 
+// Whether the output shows part of `box` (desktop coordinates).
+bool OutputShows(const OutputPlace& output, ScreenPoint desktopOrigin, ScreenRect box);
+
 // The indices of the outputs that show part of `box` (desktop coordinates).
 std::vector<std::size_t> OutputsShowing(const std::vector<OutputPlace>& outputs,
                                         ScreenPoint desktopOrigin, ScreenRect box);

@@ -102,8 +102,7 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
                            [](const auto& output) { return output->ScaleKnown(); });
       },
       kFractionalScaleTimeoutMs);
-  std::vector<OutputPlace> places;
-  for (const WaylandOutput* output : UsableOutputs()) places.push_back(output->Place());
+  const std::vector<OutputPlace> places = Usable().places;
   if (places.empty()) {
     c.Fail("The Wayland compositor did not configure the ladybugs' surfaces in time");
   }
@@ -151,10 +150,12 @@ void WaylandBackend::OutputRemoved(std::uint32_t globalName) {
   }
 }
 
-std::vector<WaylandOutput*> WaylandBackend::UsableOutputs() const {
-  std::vector<WaylandOutput*> usable;
+WaylandBackend::UsableOutputs WaylandBackend::Usable() const {
+  UsableOutputs usable;
   for (const auto& output : outputs_) {
-    if (output->Ready()) usable.push_back(output.get());
+    if (!output->Ready()) continue;
+    usable.outputs.push_back(output.get());
+    usable.places.push_back(output->Place());
   }
   return usable;
 }
@@ -165,8 +166,7 @@ void WaylandBackend::SettleOutputs() {
     if (output->Lost()) going.push_back(std::move(output));
   }
   std::erase(outputs_, nullptr);
-  std::vector<OutputPlace> places;
-  for (const WaylandOutput* output : UsableOutputs()) places.push_back(output->Place());
+  const std::vector<OutputPlace> places = Usable().places;
   // With no output left the desktop stays as it was, its ladybugs unseen,
   // until an output comes back.
   Monitors monitors = places.empty() ? monitors_ : MonitorsOf(places, desktopOrigin_);
@@ -191,9 +191,7 @@ void WaylandBackend::SettleOutputs() {
 
 std::vector<InputWatchOverlay::Output> WaylandBackend::WatchedOutputs() const {
   std::vector<InputWatchOverlay::Output> watched;
-  std::vector<OutputPlace> places;
-  const std::vector<WaylandOutput*> usable = UsableOutputs();
-  for (const WaylandOutput* output : usable) places.push_back(output->Place());
+  const auto [usable, places] = Usable();
   const std::optional<std::size_t> primary = PrimaryOutput(places);
   for (std::size_t i = 0; i < usable.size(); ++i) {
     watched.push_back({usable[i]->Output(), DesktopOriginOf(places[i], desktopOrigin_),
@@ -214,16 +212,16 @@ void WaylandBackend::CommitChangedParents() {
   changedParents_.clear();
 }
 
-std::vector<LadybugSurfaceParent::ParentOnOutput> WaylandBackend::ParentsShowing(ScreenRect box,
-                                                                                 bool topmost) {
-  std::vector<ParentOnOutput> parents;
-  const std::vector<WaylandOutput*> usable = UsableOutputs();
-  std::vector<OutputPlace> places;
-  for (const WaylandOutput* output : usable) places.push_back(output->Place());
-  for (const std::size_t i : OutputsShowing(places, desktopOrigin_, box)) {
-    parents.push_back({usable[i]->Parent(topmost), DesktopOriginOf(places[i], desktopOrigin_)});
+void WaylandBackend::ParentsShowing(ScreenRect box, bool topmost,
+                                    std::vector<ParentOnOutput>& parents) {
+  parents.clear();
+  for (const auto& output : outputs_) {
+    if (!output->Ready()) continue;
+    const OutputPlace place = output->Place();
+    if (OutputShows(place, desktopOrigin_, box)) {
+      parents.push_back({output->Parent(topmost), DesktopOriginOf(place, desktopOrigin_)});
+    }
   }
-  return parents;
 }
 
 void WaylandBackend::AddSurface(wl_surface* surface, WaylandLadybugWindow& window) {
@@ -285,9 +283,10 @@ ScreenPoint WaylandBackend::CursorPosition() {
   if (!inputWatch_->Shown() && (!input_ || !input_->PointerSurface()) && outputInUse_) {
     const auto [name, pointerOnIt] = outputInUse_();
     if (pointerOnIt || !reported) {
-      for (const WaylandOutput* output : UsableOutputs()) {
-        if (name.empty() || output->Name() != name) continue;
-        const OutputPlace place = output->Place();
+      const auto [usable, places] = Usable();
+      for (std::size_t i = 0; i < usable.size(); ++i) {
+        if (name.empty() || usable[i]->Name() != name) continue;
+        const OutputPlace& place = places[i];
         const ScreenPoint origin = DesktopOriginOf(place, desktopOrigin_);
         return {origin.x + place.size.width / 2, origin.y + place.size.height / 2};
       }

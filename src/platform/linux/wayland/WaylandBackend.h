@@ -67,7 +67,7 @@ class WaylandBackend final : public DisplayBackend, public LadybugSurfaceParent 
   void Flush() override { connection_->FlushBeforeExit(); }
 
   const WaylandGlobals& Globals() const override { return globals_; }
-  std::vector<ParentOnOutput> ParentsShowing(ScreenRect box, bool topmost) override;
+  void ParentsShowing(ScreenRect box, bool topmost, std::vector<ParentOnOutput>& parents) override;
   void ParentChanged(wl_surface* parent) override { changedParents_.insert(parent); }
   InputRegionCache& InputRegions() override { return *inputRegions_; }
   LastingFrameBuffers& LastingFrames() override { return *lastingFrames_; }
@@ -85,8 +85,13 @@ class WaylandBackend final : public DisplayBackend, public LadybugSurfaceParent 
   // desktop changed the ladybugs' pieces, the input watch and the program
   // follow.
   void SettleOutputs();
-  // The outputs ladybugs can be shown on, with their places.
-  std::vector<WaylandOutput*> UsableOutputs() const;
+  // The outputs ladybugs can be shown on, with their places, in the order
+  // announced.
+  struct UsableOutputs {
+    std::vector<WaylandOutput*> outputs;
+    std::vector<OutputPlace> places;
+  };
+  UsableOutputs Usable() const;
   std::vector<InputWatchOverlay::Output> WatchedOutputs() const;
   std::unique_ptr<LayerSurface> MakeWatchSurface(const LayerSurface::Setup& setup);
   void CommitChangedParents();

@@ -32,8 +32,8 @@ void WaylandLadybugWindow::PlacePieces() {
   // the output.
   const ScreenRect box{position_.x, position_.y, std::max(size_.width, 1),
                        std::max(size_.height, 1)};
-  const std::vector<LadybugSurfaceParent::ParentOnOutput> wanted =
-      owner_.ParentsShowing(box, topmost_);
+  std::vector<LadybugSurfaceParent::ParentOnOutput>& wanted = wantedParents_;
+  owner_.ParentsShowing(box, topmost_, wanted);
   for (auto piece = pieces_.begin(); piece != pieces_.end();) {
     const bool stays = std::any_of(wanted.begin(), wanted.end(), [&](const auto& where) {
       return where.parent == piece->parent;

@@ -75,6 +75,9 @@ class WaylandLadybugWindow final : public LadybugWindow {
   LadybugWindowEvents& events_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<Piece> pieces_;
+  // The parents that should hold a piece; kept to spare an allocation on
+  // every step.
+  std::vector<LadybugSurfaceParent::ParentOnOutput> wantedParents_;
   ShmBufferPool buffers_;
   // Set while the frame shown last is a kept one: its shared buffer, and
   // the frame itself, whose pixels stay valid for good.

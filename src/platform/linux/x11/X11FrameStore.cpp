@@ -11,7 +11,7 @@ X11FrameStore::X11FrameStore(xcb_connection_t* connection, bool nativeByteOrder)
     : connection_(connection), nativeByteOrder_(nativeByteOrder) {}
 
 X11FrameStore::~X11FrameStore() {
-  for (const auto& [pixels, stored] : frames_) {
+  for (const Stored& stored : frames_) {
     for (const xcb_pixmap_t pixmap : stored.pixmaps) {
       if (pixmap != XCB_NONE) xcb_free_pixmap(connection_, pixmap);
     }
@@ -19,7 +19,8 @@ X11FrameStore::~X11FrameStore() {
 }
 
 X11FrameStore::Stored& X11FrameStore::Of(const FrameImageView& frame) {
-  return frames_[frame.pixels];
+  if (frame.lastingIndex >= frames_.size()) frames_.resize(frame.lastingIndex + std::size_t{1});
+  return frames_[frame.lastingIndex];
 }
 
 const FrameOutline& X11FrameStore::Outline(const FrameImageView& frame, std::uint8_t minimumAlpha) {

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "Geometry.h"
@@ -50,7 +49,7 @@ class X11FrameStore {
 
   xcb_connection_t* connection_;
   bool nativeByteOrder_;
-  std::unordered_map<const std::uint8_t*, Stored> frames_;
+  std::vector<Stored> frames_;  // by the frames' lasting index
 };
 
 // Sends `pixels` (width x height, blue-green-red-alpha) into a depth-32
