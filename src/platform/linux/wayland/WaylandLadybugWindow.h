@@ -6,8 +6,9 @@
 // connection's one buffer of it, any other frame goes into shared-memory
 // buffers of the ladybug's own that the compositor has released; one buffer
 // is shown by every piece, and everything takes effect when the owner
-// commits the parents, once per wake-up of the message loop. Pointer input is taken over the
-// frame's non-transparent pixels only. A layer surface has no task-bar entry, by construction.
+// commits the parents, once per wake-up of the message loop. Pointer input
+// is taken over the frame's non-transparent pixels only. A layer surface
+// has no task-bar entry, by construction.
 #pragma once
 
 #include <wayland-client.h>

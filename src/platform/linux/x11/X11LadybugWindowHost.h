@@ -1,9 +1,9 @@
 // What all ladybug windows share: Qt's X connection (their windows live on
-// it), one graphics context for depth-32 drawing, the lasting frames' pixmaps
-// and outlines, where the monitors lie in
-// desktop and in device pixels, and how frames are shown right now: with
-// per-pixel alpha under a compositing manager, or as a shaped outline
-// without one; and where they lie in the stacking order.
+// it), one graphics context for depth-32 drawing, the lasting frames'
+// pixmaps and outlines, where the monitors lie in desktop and in device
+// pixels, and how frames are shown right now: with per-pixel alpha under a
+// compositing manager, or as a shaped outline without one; and where they
+// lie in the stacking order.
 #pragma once
 
 #include <xcb/xcb.h>

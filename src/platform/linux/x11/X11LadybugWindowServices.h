@@ -1,7 +1,8 @@
 // What an X11 ladybug window needs from its host: the X connection and
-// what holds for drawing on it, what is kept of lasting frames, the atoms of the state it writes
-// for itself, where a desktop point lies on the root, whether the pointer is near, and its place in
-// the stacking order among the other ladybugs.
+// what holds for drawing on it, what is kept of lasting frames, the atoms
+// of the state it writes for itself, where a desktop point lies on the
+// root, whether the pointer is near, and its place in the stacking order
+// among the other ladybugs.
 #pragma once
 
 #include <xcb/xcb.h>
