@@ -26,7 +26,9 @@ SETTINGS, ADD_LADYBUG, ADD_5_LADYBUGS, CLOSE_ALL, ABOUT, EXIT = range(1, 7)
 class DialogTestCase(WineTestCase):
     def open_dialog(self, settings=None):
         program = self.start("/c:4711", settings=settings)
-        self.desk.wait_visible(DIALOG_REGEX)
+        # Now and then Wine takes well over its usual second or two to bring
+        # up a program's first window (seen once in 25 cases in a full run).
+        self.desk.wait_visible(DIALOG_REGEX, timeout=2 * CASE_TIMEOUT)
         wait_until(lambda: self.desk.dialog()[0]["visible"], CASE_TIMEOUT, what="the dialog")
         return program
 
