@@ -65,7 +65,9 @@ class LadybugsThroughXwayland(unittest.TestCase):
                 positions.append(tuple(sorted((x, y) for x, y, _ in ladybugs)))
             return len(set(positions)) > 2
 
-        wait_until(walked, timeout=20, interval=0.3, what="the ladybugs to walk apart")
+        # Five ladybugs start on one spot and pause for up to 6 s between
+        # runs: seeing three clean, different layouts may take a while.
+        wait_until(walked, timeout=40, interval=0.3, what="the ladybugs to walk apart")
         program.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait_exit(), 0)
 
