@@ -97,8 +97,9 @@ class LadybugWindows(DesktopTestCase):
                 wait_until(lambda: order() == expected, timeout=3,
                            what=f"the stacking {expected}, not {order()}")
                 self.end(program)
-                for title in others.values():
-                    self.desk.run(["wmctrl", "-c", title], check=False)
+                # Closing through the window manager once left a window open
+                # for more than 10 s; the next case only needs them gone.
+                self.desk.kill_programs()
                 wait_until(lambda: not any(self.desk.search(f"^{t}$", only_visible=True)
                                            for t in others.values()), what="the windows to close")
 
