@@ -61,14 +61,28 @@ class SwayIdleWatcher(WatcherCase, SwayTestCase):
     def test_idle_starts_run_mode_input_ends_it_and_keeps_it_away(self):
         self.sway.write_settings("Flies=2\n")
         started = time.monotonic()
-        watcher = self.watch()
+        # The input watch tells where it found the pointer: a failure below
+        # then shows whether the move came before or after that.
+        watcher = self.watch(extra_env={"DOTWANDER_WAYLAND_DEBUG": "1"})
         self.assert_run_mode_after(watcher, started)
         wait_until(self.ladybugs_shown, what="the ladybugs on the output")
         # Run mode's own input watch ends it; the watcher waits again, and
         # input every second (key and pointer by turns) keeps it away.
         self.sway.pointer_by(10, 0)
         ended = time.monotonic()
-        wait_until(lambda: not self.run_mode_started(watcher), what="run mode to end")
+        seen = []
+
+        def run_mode_ended():
+            children = run_mode_children(watcher)
+            if children and children not in seen:
+                seen.append(children)
+            return not children
+
+        try:
+            wait_until(run_mode_ended, what="run mode to end")
+        except AssertionError as error:
+            raise AssertionError(f"{error}; run-mode processes seen {seen}; the watcher's "
+                                 f"output:\n{watcher.stderr()}") from None
         turns = iter(range(1000))
 
         def some_input():
