@@ -61,11 +61,13 @@ class SwayIdleWatcher(WatcherCase, SwayTestCase):
     def test_idle_starts_run_mode_input_ends_it_and_keeps_it_away(self):
         self.sway.write_settings("Flies=2\n")
         started = time.monotonic()
-        # The input watch tells where it found the pointer: a failure below
-        # then shows whether the move came before or after that.
+        # The input watch says when it has heard where the pointer starts:
+        # a move before that would become the start, and end nothing.
         watcher = self.watch(extra_env={"DOTWANDER_WAYLAND_DEBUG": "1"})
         self.assert_run_mode_after(watcher, started)
         wait_until(self.ladybugs_shown, what="the ladybugs on the output")
+        wait_until(lambda: "input watch on:" in watcher.stderr(),
+                   what="run mode's input watch to find the pointer")
         # Run mode's own input watch ends it; the watcher waits again, and
         # input every second (key and pointer by turns) keeps it away.
         self.sway.pointer_by(10, 0)
