@@ -142,9 +142,7 @@ void X11LadybugWindow::PointerMoved() {
 
 const FrameOutline& X11LadybugWindow::OutlineOfFrame(std::uint8_t minimumAlpha) {
   if (frame_.lasting) return host_.FrameStore().Outline(frame_, minimumAlpha);
-  // Its rectangles only once the outline is known to be new.
   outline_.mask.Build(frame_, minimumAlpha);
-  outline_.rectangles.clear();
   return outline_;
 }
 
@@ -155,7 +153,9 @@ void X11LadybugWindow::SendShape(std::uint8_t kind, std::uint8_t minimumAlpha, S
   // change, and without one the server repaints what the change uncovers,
   // so an outline that stayed the same is not sent again.
   if (last.sent && outline.mask == last.mask) return;
-  if (&outline == &outline_) outline_.mask.ToRectangles(outline_.rectangles);
+  // A kept frame's outline comes with its rectangles; the window's own
+  // gets them only now that they are to be sent.
+  if (!frame_.lasting) outline_.mask.ToRectangles(outline_.rectangles);
   xcb_shape_rectangles(host_.Connection(), XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_YX_BANDED,
                        window_, 0, 0, static_cast<std::uint32_t>(outline.rectangles.size()),
                        outline.rectangles.data());

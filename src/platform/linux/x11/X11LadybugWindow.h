@@ -69,8 +69,8 @@ class X11LadybugWindow final : public QWindow, public LadybugWindow {
     bool sent = false;
   };
   // The shown frame's outline of pixels with at least `minimumAlpha`:
-  // kept with a lasting frame, otherwise built into the window's own, whose
-  // rectangles SendShape makes only when they are to be sent.
+  // kept with a lasting frame, otherwise built into the window's own (its
+  // mask only: SendShape makes the rectangles when they are to be sent).
   const FrameOutline& OutlineOfFrame(std::uint8_t minimumAlpha);
   void SendShape(std::uint8_t kind, std::uint8_t minimumAlpha, SentShape& last);
   void UpdateInputShape();
