@@ -3,9 +3,9 @@
 // keyboard keeps keys from other X programs but never from native Wayland
 // ones, and mutter grants Xwayland's keyboard-grab requests to a few
 // programs only. So run mode shows this window, which the compositor
-// focuses as it does any new window: invisible (an empty shape, which also
-// lets every click through), one pixel at the top-left corner, without
-// decorations, task-bar or pager entry. Hidden again, the compositor gives
+// focuses as it does any new window: one pixel, invisible (an empty shape,
+// which also lets every click through), without decorations, task-bar or
+// pager entry. Hidden again, the compositor gives
 // the focus back to the window that had it.
 #pragma once
 
