@@ -15,7 +15,7 @@ import time
 import unittest
 
 from runmodeharness import LATEST, RunModeCase
-from sessionharness import HarnessError, program_path, tool_path, wait_until
+from sessionharness import HarnessError, program_path, scaled, tool_path, wait_until
 from test_x11_idle import child_processes, starts_run_mode
 from x11harness import FLY
 
@@ -118,7 +118,7 @@ class WakingKey(RunModeCase):
         grab.stdout.close()
         grab.stderr.close()
         # Run mode asks again every 100 ms.
-        time.sleep(0.5)
+        time.sleep(scaled(0.5))
         before = len(self.focused.events())
         self.desk.xdotool("key", "a")
         self.assert_ended_and_saved(program)
