@@ -16,7 +16,7 @@ packages="
   plasma-wayland-protocols libsystemd-dev
   xvfb picom openbox i3-wm wmctrl xdotool x11-utils imagemagick xdg-utils strace xrestop
   sway grim xwayland x11-xserver-utils kwin-wayland
-  weston mutter dbus dbus-daemon dbus-bin python3-dbus python3-gi at-spi2-core
+  weston mutter gnome-shell dbus dbus-daemon dbus-bin python3-dbus python3-gi at-spi2-core
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
   g++-aarch64-linux-gnu qemu-user
   zlib1g-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64

@@ -1,7 +1,8 @@
-# End-to-end tests of the program on a headless sway or KWin
+# End-to-end tests of the program on a headless sway, KWin or GNOME Shell
 # (tests/e2e/test_wayland_*.py), with test tools of their own: a virtual
-# keyboard and pointer (on KWin, its fake input) kept open for a whole test,
-# and a native window that records the keys and clicks it gets.
+# keyboard and pointer (on KWin, its fake input; on GNOME Shell, mutter's
+# RemoteDesktop API through tools/gnome_remote_input.py) kept open for a
+# whole test, and a native window that records the keys and clicks it gets.
 if(NOT CMAKE_CROSSCOMPILING AND DOTWANDER_BUILD_APP)
   include(${PROJECT_SOURCE_DIR}/cmake/WaylandProtocols.cmake)
   set(DOTWANDER_E2E_PROTOCOLS ${PROJECT_SOURCE_DIR}/tests/e2e/tools/protocols)

@@ -2,7 +2,8 @@
 the stand-in for GNOME's idle monitor and session manager on it
 (tools/idle_monitor_stand_in.py), and GNOME's own compositor (mutter)
 running headless on such a bus with its Xwayland, as a session a program
-can be started in."""
+can be started in; and GNOME Shell itself headless (GnomeShellSession),
+with input sent through mutter's RemoteDesktop API (RemoteInput)."""
 
 import glob
 import os
@@ -12,6 +13,7 @@ import shutil
 import subprocess
 import tempfile
 import threading
+import time
 
 from sessionharness import (DEFAULT_TIMEOUT, HarnessError, Session, closed_on_failure,
                             end_after_input_closed, end_process_group, wait_until)
@@ -196,6 +198,187 @@ class MutterSession(Session):
         if self.bus:
             self.bus.close()
             self.bus = None
+        if self.workdir:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+            self.workdir = None
+
+
+REMOTE_INPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools",
+                            "gnome_remote_input.py")
+# Keysyms the tests type.
+KEYSYMS = {"a": 0x61, "b": 0x62, "c": 0x63, "F5": 0xFFC2, "Delete": 0xFFFF, "Return": 0xFF0D,
+           "Shift_L": 0xFFE1}
+
+
+class RemoteInput:
+    """Keys and pointer moves through mutter's RemoteDesktop API, one
+    session for the tool's life (tools/gnome_remote_input.py). xdotool on
+    Xwayland would reach X clients only, never mutter's idle monitor or a
+    native window."""
+
+    def __init__(self, env):
+        self._process = subprocess.Popen([SYSTEM_PYTHON, REMOTE_INPUT], env=env,
+                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE, text=True, bufsize=1,
+                                         start_new_session=True)
+        with closed_on_failure(self):
+            self._expect_ok("ready")
+
+    def _expect_ok(self, word="ok"):
+        answer = queue.Queue()
+        reader = threading.Thread(target=lambda: answer.put(self._process.stdout.readline()),
+                                  daemon=True)
+        reader.start()
+        try:
+            line = answer.get(timeout=DEFAULT_TIMEOUT).strip()
+        except queue.Empty:
+            line = ""
+        if line != word:
+            raise HarnessError(f"gnome_remote_input said {line!r}, not {word}")
+
+    def _command(self, text):
+        self._process.stdin.write(text + "\n")
+        self._process.stdin.flush()
+        self._expect_ok()
+
+    def key(self, name):
+        """A press and a release of the key `name` (see KEYSYMS)."""
+        self._command(f"key {KEYSYMS[name]:x}")
+
+    def move(self, dx, dy):
+        self._command(f"move {dx} {dy}")
+
+    def close(self):
+        if self._process.stdin.closed:
+            return
+        end_after_input_closed(self._process)
+        self._process.stdout.close()
+        self._process.stderr.close()
+
+
+class GnomeShellSession(Session):
+    """GNOME Shell itself (Debian's gnome-shell 43) without a screen, with
+    one virtual monitor of each size in `monitors` side by side, on private
+    session and system buses (it ends without a system bus), with its own
+    runtime folder and Xwayland; programs start in it as in GNOME's Wayland
+    session. `input` sends keys and pointer moves as a remote desktop does.
+    The overview that the shell opens at its start is closed, so that a new
+    window has the focus as it has on a user's desktop."""
+
+    def __init__(self, monitors=((1280, 1024),)):
+        super().__init__()
+        self.monitors = monitors
+        self.bus = None
+        self.system_bus = None
+        self.input = None
+        self._shell = None
+
+    def _start(self):
+        # Xwayland makes its socket there, and fails where it cannot.
+        os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+        if not os.access("/tmp/.X11-unix", os.W_OK):
+            raise HarnessError("/tmp/.X11-unix is not writable: Xwayland cannot start")
+        self.workdir = tempfile.mkdtemp(prefix="dotwander-gnome-shell-")
+        self.runtime = os.path.join(self.workdir, "runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        self.config_home = os.path.join(self.workdir, "config")
+        os.makedirs(self.config_home)
+        self.system_bus = SessionBus()
+        self.bus = SessionBus()
+        self._log = os.path.join(self.workdir, "gnome-shell.log")
+        wayland = f"wayland-dotwander-{os.getpid()}"
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.bus.address,
+                   DBUS_SYSTEM_BUS_ADDRESS=self.system_bus.address, XDG_RUNTIME_DIR=self.runtime,
+                   HOME=self.workdir, XDG_CONFIG_HOME=self.config_home,
+                   XDG_CACHE_HOME=os.path.join(self.workdir, "cache"),
+                   XDG_DATA_HOME=os.path.join(self.workdir, "data"))
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"):
+            env.pop(name, None)
+        command = ["gnome-shell", "--headless", "--wayland", "--wayland-display", wayland]
+        for width, height in self.monitors:
+            command += ["--virtual-monitor", f"{width}x{height}"]
+        with open(self._log, "wb") as log:
+            self._shell = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                           stderr=subprocess.STDOUT, start_new_session=True)
+        display = wait_until(self._x_display, timeout=60, what="GNOME Shell's Xwayland display")
+        xauthority = wait_until(
+            lambda: (glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*"))
+                     or [None])[0],
+            what="GNOME Shell's Xwayland authority file")
+        self.env = dict(os.environ, DISPLAY=display, XAUTHORITY=xauthority,
+                        WAYLAND_DISPLAY=wayland, XDG_SESSION_TYPE="wayland",
+                        XDG_CURRENT_DESKTOP="GNOME", XDG_RUNTIME_DIR=self.runtime,
+                        DBUS_SESSION_BUS_ADDRESS=self.bus.address, HOME=self.workdir,
+                        XDG_CONFIG_HOME=self.config_home, LC_ALL="C.UTF-8")
+        for name in ("QT_QPA_PLATFORM", "DOTWANDER_TICK_STATS"):
+            self.env.pop(name, None)
+        wait_until(lambda: self._shell_property("OverviewActive") is not None, timeout=60,
+                   what="GNOME Shell on the bus")
+        # The shell opens the overview once it has started.
+        wait_until(lambda: "GNOME Shell started" in self.log(), timeout=60,
+                   what="GNOME Shell to start")
+        wait_until(lambda: self._shell_property("OverviewActive") == "true",
+                   what="the overview to open")
+        wait_until(self._overview_closed, interval=0.5, what="the overview to close")
+        self.input = RemoteInput(self.env)
+        # The first key of a remote-desktop session is lost while Xwayland
+        # takes the keymap.
+        self.input.key("Shift_L")
+        time.sleep(0.3)
+
+    def _x_display(self):
+        if self._shell.poll() is not None:
+            raise HarnessError("gnome-shell ended: " + self.log())
+        match = re.search(r"Using public X11 display (:\d+)", self.log())
+        return match and match.group(1)
+
+    def _overview_closed(self):
+        if self._shell_property("OverviewActive") == "false":
+            return True
+        self.bus.call("org.gnome.Shell", "/org/gnome/Shell",
+                      "org.freedesktop.DBus.Properties.Set", "string:org.gnome.Shell",
+                      "string:OverviewActive", "variant:boolean:false", check=False)
+        return False
+
+    def _shell_property(self, name):
+        """The value dbus-send prints for one of org.gnome.Shell's properties."""
+        if self._shell.poll() is not None:
+            raise HarnessError("gnome-shell ended: " + self.log())
+        reply = self.bus.call("org.gnome.Shell", "/org/gnome/Shell",
+                              "org.freedesktop.DBus.Properties.Get", "string:org.gnome.Shell",
+                              f"string:{name}", check=False)
+        if reply.returncode != 0:
+            return None
+        return reply.stdout.split()[-1]
+
+    def log(self):
+        with open(self._log, encoding="utf-8", errors="replace") as f:
+            return f.read()[-3000:]
+
+    def ladybug_geometries(self):
+        """(x, y, width, height) of each ladybug window shown on Xwayland."""
+        result = []
+        for window in self.run(["xdotool", "search", "--onlyvisible", "--name", FLY],
+                               check=False).stdout.split():
+            info = self.run(["xdotool", "getwindowgeometry", "--shell", window],
+                            check=False).stdout
+            values = dict(line.split("=", 1) for line in info.split() if "=" in line)
+            if {"X", "Y", "WIDTH", "HEIGHT"} <= values.keys():
+                result.append(tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
+        return result
+
+    def close(self):
+        self.kill_programs()
+        if self.input:
+            self.input.close()
+            self.input = None
+        if self._shell:
+            end_process_group(self._shell)
+            self._shell = None
+        for bus in (self.bus, self.system_bus):
+            if bus:
+                bus.close()
+        self.bus = self.system_bus = None
         if self.workdir:
             shutil.rmtree(self.workdir, ignore_errors=True)
             self.workdir = None

@@ -194,7 +194,9 @@ void LinuxPlatform::ShowMessageBox(const std::string& title, const std::string& 
   QMessageBox box(kind == MessageBoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                   QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
+  backend_->LendKeyboard(true);
   box.exec();
+  backend_->LendKeyboard(false);
 }
 
 std::unique_ptr<PlatformTimer> LinuxPlatform::CreateTimer(std::function<void()> onTick) {

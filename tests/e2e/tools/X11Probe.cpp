@@ -5,6 +5,8 @@
 //   x11_probe owner <selection>               the selection owner's window id, 0 for none
 //   x11_probe backdrop <rrggbb>               a screen-sized window of one colour at the
 //                                             bottom of the stack, until stdin closes
+//   x11_probe grab                            holds an active keyboard grab, as an open
+//                                             menu does, until stdin closes
 #include <unistd.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -87,10 +89,23 @@ int Backdrop(xcb_connection_t* connection, const xcb_screen_t& screen, const std
   return 0;
 }
 
+int GrabKeyboard(xcb_connection_t* connection, xcb_window_t root) {
+  const auto reply = xcb::GetReply(xcb_grab_keyboard_reply, connection,
+                                   xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME,
+                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+  if (!reply || reply->status != XCB_GRAB_STATUS_SUCCESS) return Fail("the keyboard grab failed");
+  std::printf("ready %u\n", root);
+  std::fflush(stdout);
+  char buffer[64];
+  while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Fail("usage: x11_probe shape|pixels|owner|backdrop ...");
+  if (argc < 2) return Fail("usage: x11_probe shape|pixels|owner|backdrop|grab ...");
   int screenNumber = 0;
   xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
   if (xcb_connection_has_error(connection)) return Fail("cannot open the display");
@@ -107,6 +122,8 @@ int main(int argc, char** argv) {
     result = PrintOwner(connection, argv[2]);
   } else if (command == "backdrop" && argc == 3) {
     result = Backdrop(connection, *screens.data, argv[2]);
+  } else if (command == "grab" && argc == 2) {
+    result = GrabKeyboard(connection, screens.data->root);
   } else {
     result = Fail("unknown command " + command);
   }

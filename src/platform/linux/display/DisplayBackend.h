@@ -32,6 +32,9 @@ class DisplayBackend {
   virtual ScreenPoint CursorPosition() = 0;
   virtual KeySnapshot TakeKeySnapshot() = 0;
   virtual void WatchInput(bool on) = 0;
+  // A message box of the program opens (true) or closes (false): a backend
+  // that holds the keyboard for run mode lets the box have it meanwhile.
+  virtual void LendKeyboard(bool /*lent*/) {}
   // Sends whatever is still buffered, before the process ends at once.
   virtual void Flush() = 0;
 };

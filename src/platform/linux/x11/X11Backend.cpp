@@ -124,6 +124,8 @@ KeySnapshot X11Backend::TakeKeySnapshot() { return monitor_->TakeKeySnapshot(); 
 
 void X11Backend::WatchInput(bool on) { monitor_->WatchInput(on); }
 
+void X11Backend::LendKeyboard(bool lent) { monitor_->LendKeyboard(lent); }
+
 void X11Backend::Flush() { xcb_flush(QtConnection()); }
 
 }  // namespace dotwander

@@ -34,9 +34,10 @@ class X11Backend final : public DisplayBackend {
   // The pointer in desktop pixels, by the monitor it is on.
   ScreenPoint CursorPosition() override;
   KeySnapshot TakeKeySnapshot() override;
-  // The raw key events and the pointer query see the whole desktop: there is
-  // nothing to take.
+  // The raw key events and the pointer query see the whole desktop; run
+  // mode holds the keyboard so that its keys reach no other program.
   void WatchInput(bool on) override;
+  void LendKeyboard(bool lent) override;
   void Flush() override;
 
  private:

@@ -1,8 +1,9 @@
-// Keys anywhere on the desktop, as the input watch looks at them, without
-// grabbing the keyboard: XInput 2 raw key presses on the root window tell
-// what was pressed since the last snapshot, the server's key map what is
-// down now. Both come as keycodes and are read through a keycode-to-key-code
-// table that follows the keyboard mapping.
+// Keys anywhere on the desktop, as the input watch looks at them: XInput 2
+// raw key presses on the root window (while run mode holds the keyboard,
+// the grab's key presses; see X11KeyboardGrab) tell what was pressed since
+// the last snapshot, the server's key map what is down now. Both come as
+// keycodes and are read through a keycode-to-key-code table that follows
+// the keyboard mapping.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -26,8 +27,9 @@ class X11KeyWatch {
   // Whether key presses are seen: the server has XInput 2 and the key
   // table could be made. Without them a short key press goes unnoticed.
   bool Watching() const { return keySymbols_ != nullptr && xinputOpcode_ != 0; }
-  // Takes the raw key presses and keyboard-mapping changes; false for
-  // events that are not the watch's.
+  // Takes the raw key presses, the key events of a keyboard grab on the
+  // watch's connection and keyboard-mapping changes; false for events that
+  // are not the watch's.
   bool HandleEvent(const xcb_generic_event_t& event);
   // Reads which keys are down now (one round trip).
   void ReadKeysDown();

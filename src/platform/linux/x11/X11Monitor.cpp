@@ -42,6 +42,7 @@ X11Monitor::X11Monitor(Connection connection, std::function<void(bool)> onCompos
   xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
 
   keyWatch_ = std::make_unique<X11KeyWatch>(connection_, root_);
+  keyboardGrab_ = std::make_unique<X11KeyboardGrab>(connection_, root_, [this] { DrainEvents(); });
   compositorWatch_ =
       std::make_unique<CompositorWatch>(connection_, root_, screenNumber, std::move(onCompositor));
   xcb_flush(connection_);
@@ -57,6 +58,7 @@ X11Monitor::X11Monitor(Connection connection, std::function<void(bool)> onCompos
 
 X11Monitor::~X11Monitor() {
   notifier_.reset();
+  keyboardGrab_.reset();
   keyWatch_.reset();
   compositorWatch_.reset();
   xcb_disconnect(connection_);
@@ -117,7 +119,9 @@ KeySnapshot X11Monitor::TakeKeySnapshot() {
 void X11Monitor::WatchInput(bool on) {
   if (on) {
     idleWatch_.Start();
+    keyboardGrab_->Hold();
   } else {
+    keyboardGrab_->Release();
     idleWatch_.Stop();
   }
 }

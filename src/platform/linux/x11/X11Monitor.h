@@ -20,6 +20,7 @@
 #include "platform.h"
 #include "x11/CompositorWatch.h"
 #include "x11/X11KeyWatch.h"
+#include "x11/X11KeyboardGrab.h"
 
 namespace dotwander {
 
@@ -50,8 +51,11 @@ class X11Monitor : public QObject {
   // presses that came before it; unidentified input once the idle monitor
   // has seen the user active during the input watch.
   KeySnapshot TakeKeySnapshot();
-  // See Platform::WatchInput.
+  // See Platform::WatchInput. Run mode holds the keyboard meanwhile (see
+  // X11KeyboardGrab).
   void WatchInput(bool on);
+  // See DisplayBackend::LendKeyboard.
+  void LendKeyboard(bool lent) { keyboardGrab_->Pause(lent); }
   bool Composited() const { return compositorWatch_->Composited(); }
 
  private:
@@ -66,6 +70,7 @@ class X11Monitor : public QObject {
   xcb_atom_t clientListStacking_ = XCB_NONE;
   xcb_atom_t activeWindow_ = XCB_NONE;
   std::unique_ptr<X11KeyWatch> keyWatch_;
+  std::unique_ptr<X11KeyboardGrab> keyboardGrab_;
   std::unique_ptr<CompositorWatch> compositorWatch_;
   MutterIdleWatch idleWatch_;
   std::function<void(ScreenPoint)> onPointer_;
