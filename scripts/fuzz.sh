@@ -1,32 +1,121 @@
 #!/bin/sh
-# Fuzzes the PNG reader and the frame composition for the given number of
-# seconds with libFuzzer, ASan and UBSan, over a corpus seeded with the
-# sprite set and generated images of every colour type. The corpus grows
-# in build/dev-fuzz/corpus from run to run; a crash is saved in
-# build/dev-fuzz/crashes and makes the script fail.
+# Fuzzes one parser with libFuzzer under ASan and UBSan, installing clang
+# first when it is missing.
+#
+#   scripts/fuzz.sh TARGET [SECONDS]   fuzz for SECONDS (600 by default)
+#   scripts/fuzz.sh --merge TARGET     minimise what the runs found, with
+#                                      the committed corpus, back into it
+#   scripts/fuzz.sh --coverage TARGET  line coverage of the target's sources
+#                                      over the committed and the grown corpus
+#
+# TARGET is one of ini_document, settings_store, command_line, png_decoder
+# (tests/fuzz/FuzzTargets.cmake). Each run starts from the committed corpus
+# tests/fuzz/corpus/TARGET (the PNG reader also from the sprite set and
+# generated images of every colour type) and grows build/fuzz/corpus/TARGET;
+# an input that breaks an invariant or crashes is saved in
+# build/fuzz/findings/TARGET and makes the script fail. A finding belongs,
+# once mended, in the committed corpus, where every build's tests replay it.
 set -eu
-seconds=${1:?usage: scripts/fuzz-decoder.sh SECONDS}
 cd "$(dirname "$0")/.."
-build=build/dev-fuzz
+mode=fuzz
+case "${1:-}" in
+  --merge) mode=merge; shift ;;
+  --coverage) mode=coverage; shift ;;
+esac
+target=${1:?usage: scripts/fuzz.sh [--merge | --coverage] TARGET [SECONDS]}
+seconds=${2:-600}
+case "$target" in
+  ini_document | settings_store | command_line | png_decoder) ;;
+  *) echo "fuzz.sh: no target $target" >&2; exit 2 ;;
+esac
 
+if ! command -v clang++ >/dev/null || ! command -v llvm-cov-14 >/dev/null ||
+  ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q 'ok installed'; then
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; else sudo=""; fi
+  $sudo flock /tmp/apt.lock env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev llvm-14
+fi
+
+build=build/fuzz
+options=""
+if [ "$mode" = coverage ]; then
+  build=build/fuzz-coverage
+  options="-DDOTWANDER_FUZZ_COVERAGE=ON"
+fi
+# shellcheck disable=SC2086
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DDOTWANDER_BUILD_FUZZ=ON -DDOTWANDER_BUILD_APP=OFF -DDOTWANDER_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_frame_png fuzz_seeds -j 2
+  -DDOTWANDER_BUILD_FUZZ=ON -DDOTWANDER_BUILD_APP=OFF -DDOTWANDER_BUILD_TESTS=OFF $options >/dev/null
+cmake --build "$build" --target "fuzz_$target" -j 2
+fuzzer="$build/tests/fuzz/fuzz_$target"
 
-mkdir -p "$build/corpus" "$build/seeds" "$build/crashes"
-cp resources/sprites/*.png "$build/seeds/"
-"$build/tests/fuzz/fuzz_seeds" "$build/seeds"
+committed=tests/fuzz/corpus/$target
+grown=build/fuzz/corpus/$target
+findings=build/fuzz/findings/$target
+mkdir -p "$grown" "$findings"
+seeds=""
+dict=""
+limits=""
+case "$target" in
+  png_decoder)
+    seeds=build/fuzz/seeds/png_decoder
+    if [ ! -d "$seeds" ]; then
+      cmake --build "$build" --target fuzz_seeds -j 2
+      mkdir -p "$seeds"
+      cp resources/sprites/*.png "$seeds/"
+      "$build/tests/fuzz/fuzz_seeds" "$seeds"
+    fi
+    # The 2x and 3x sheets would otherwise make every input up to 1 MiB long.
+    limits="-max_len=65536"
+    dict=tests/fuzz/png.dict ;;
+  ini_document | settings_store) dict=tests/fuzz/ini.dict ;;
+  command_line) dict=tests/fuzz/command_line.dict ;;
+esac
 
-{
-  status=0
-  "$build/tests/fuzz/fuzz_frame_png" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-    -dict=tests/fuzz/png.dict -artifact_prefix="$build/crashes/" \
-    "$build/corpus" "$build/seeds" 2>&1 || status=$?
-  echo "$status" >"$build/fuzz.status"
-} | tee "$build/fuzz.log"
-status=$(cat "$build/fuzz.status")
+# The settings target saves a file at every input: on tmpfs where there is
+# one, in a folder removed at the end however libFuzzer ends.
+scratch=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/dotwander-fuzz.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR="$scratch"
 
-echo "=== summary"
-grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$build/fuzz.log" || true
-echo "crashes saved: $(find "$build/crashes" -type f | wc -l)"
-exit $status
+case "$mode" in
+  merge)
+    # Into a fresh folder: the committed corpus is replaced by the merge.
+    merged="$scratch/merged"
+    mkdir "$merged"
+    # shellcheck disable=SC2086
+    "$fuzzer" -merge=1 "$merged" "$committed" "$grown" $seeds
+    rm -rf "$committed"
+    mkdir -p "$committed"
+    cp "$merged"/* "$committed/"
+    echo "$committed: $(find "$committed" -type f | wc -l) inputs, $(du -sk "$committed" | cut -f1) KiB"
+    ;;
+  coverage)
+    profile=$build/$target.profdata
+    rm -f "$build"/"$target"-*.profraw
+    # shellcheck disable=SC2086
+    LLVM_PROFILE_FILE="$build/$target-%p.profraw" "$fuzzer" -runs=0 "$committed" "$grown" >/dev/null 2>&1
+    llvm-profdata-14 merge -sparse "$build"/"$target"-*.profraw -o "$profile"
+    case "$target" in
+      ini_document) sources="src/platform/linux/settings/IniDocument.cpp" ;;
+      settings_store) sources="src/platform/linux/settings src/core/app/SaverSettings.cpp src/core/app/LadybugCount.cpp" ;;
+      command_line) sources="src/platform/linux/display/DisplayChoice.cpp src/core/idle/IdleArguments.cpp src/core/app/Dispatch.cpp" ;;
+      png_decoder) sources="src/core/png" ;;
+    esac
+    # shellcheck disable=SC2086
+    llvm-cov-14 report "$fuzzer" -instr-profile="$profile" $sources
+    ;;
+  fuzz)
+    {
+      status=0
+      # shellcheck disable=SC2086
+      "$fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 -dict="$dict" $limits \
+        -artifact_prefix="$findings/" "$grown" "$committed" $seeds 2>&1 || status=$?
+      echo "$status" >"$build/$target.status"
+    } | tee "$build/$target.log"
+    status=$(cat "$build/$target.status")
+    echo "=== summary"
+    grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$build/$target.log" || true
+    echo "findings saved: $(find "$findings" -type f | wc -l)"
+    exit "$status"
+    ;;
+esac
