@@ -3,8 +3,8 @@
 # first when it is missing.
 #
 #   scripts/fuzz.sh TARGET [SECONDS]   fuzz for SECONDS (600 by default)
-#   scripts/fuzz.sh --merge TARGET     minimise what the runs found, with
-#                                      the committed corpus, back into it
+#   scripts/fuzz.sh --merge TARGET     add to the committed corpus the
+#                                      inputs of the runs that reach more
 #   scripts/fuzz.sh --coverage TARGET  line coverage of the target's sources
 #                                      over the committed and the grown corpus
 #
@@ -79,15 +79,13 @@ export TMPDIR="$scratch"
 
 case "$mode" in
   merge)
-    # Into a fresh folder: the committed corpus is replaced by the merge.
-    merged="$scratch/merged"
-    mkdir "$merged"
+    # Into the committed corpus, which keeps every input it has (those that
+    # found faults among them) and gains only those that reach more.
+    before=$(find "$committed" -type f | wc -l)
     # shellcheck disable=SC2086
-    "$fuzzer" -merge=1 "$merged" "$committed" "$grown" $seeds
-    rm -rf "$committed"
-    mkdir -p "$committed"
-    cp "$merged"/* "$committed/"
-    echo "$committed: $(find "$committed" -type f | wc -l) inputs, $(du -sk "$committed" | cut -f1) KiB"
+    "$fuzzer" -merge=1 $limits "$committed" "$grown" $seeds
+    echo "$committed: $before inputs before, $(find "$committed" -type f | wc -l) now," \
+      "$(cat "$committed"/* | wc -c) bytes"
     ;;
   coverage)
     profile=$build/$target.profdata
@@ -96,13 +94,18 @@ case "$mode" in
     LLVM_PROFILE_FILE="$build/$target-%p.profraw" "$fuzzer" -runs=0 "$committed" "$grown" >/dev/null 2>&1
     llvm-profdata-14 merge -sparse "$build"/"$target"-*.profraw -o "$profile"
     case "$target" in
-      ini_document) sources="src/platform/linux/settings/IniDocument.cpp" ;;
-      settings_store) sources="src/platform/linux/settings src/core/app/SaverSettings.cpp src/core/app/LadybugCount.cpp" ;;
-      command_line) sources="src/platform/linux/display/DisplayChoice.cpp src/core/idle/IdleArguments.cpp src/core/app/Dispatch.cpp" ;;
-      png_decoder) sources="src/core/png" ;;
+      ini_document) files="src/platform/linux/settings/IniDocument.cpp" ;;
+      settings_store) files="src/platform/linux/settings/ src/core/app/SaverSettings.cpp src/core/app/LadybugCount.cpp" ;;
+      command_line) files="src/platform/linux/display/DisplayChoice.cpp src/core/idle/IdleArguments.cpp src/core/app/Dispatch.cpp" ;;
+      png_decoder) files="src/core/png/" ;;
     esac
-    # shellcheck disable=SC2086
-    llvm-cov-14 report "$fuzzer" -instr-profile="$profile" $sources
+    # Each of the parser's files, and their lines together.
+    llvm-cov-14 report "$fuzzer" -instr-profile="$profile" | awk -v files="$files" '
+      BEGIN { n = split(files, wanted, " ") }
+      { for (i = 1; i <= n; i++) if (index($1, wanted[i])) {
+          print; lines += $8; missed += $9; break } }
+      END { if (lines) printf "lines of %s: %d, missed %d, covered %.1f %%\n", files, lines, missed,
+                               100 * (lines - missed) / lines }'
     ;;
   fuzz)
     {

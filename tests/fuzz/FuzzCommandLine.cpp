@@ -1,9 +1,9 @@
 // Feeds arbitrary arguments, separated by NULs, to the Linux program's
 // reading of its command line: the display system it is told to use, the
 // idle options and the screen-saver mode. What it decides must not depend
-// on where the "--platform" arguments stand, and every idle time it
-// accepts must be the milliseconds a plain decimal reading of the minutes
-// gives.
+// on where the "--platform" arguments stand, every idle time it accepts
+// must be the milliseconds a plain decimal reading of the minutes gives,
+// and the run mode an idle watcher starts must get its display system.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -157,6 +157,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(Decide(last) == decision);
   if (decision.idle == IdleCommandParse::Valid && decision.command.kind == IdleCommandKind::Watch) {
     FUZZ_CHECK(ParseIdleMinutes(others.at(1)) == decision.command.idleMilliseconds);
+    // What the watcher starts run mode with, the display system passed on.
+    std::vector<std::string> runMode{"/s"};
+    if (decision.forced) runMode.push_back(PlatformArgument(*decision.forced));
+    const Decision started = Decide(runMode);
+    FUZZ_CHECK(started.mode == StartMode::Run && started.idle == IdleCommandParse::NotIdle);
+    FUZZ_CHECK(started.forced == decision.forced && !started.platformError);
   }
   return 0;
 }
