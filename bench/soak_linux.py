@@ -336,7 +336,7 @@ class HotplugRun:
         self.exe, self.platform, self.mode, self.plug_every = exe, platform, mode, plug_every
         self.host = self.sway = self.process = self.objects = None
         self.extra = f"WL-{len(HOSTED_OUTPUTS)}"  # the output that comes and goes
-        self.plugs = self.unplugs = 0
+        self.plugs = self.unplugs = self.sway_pauses = 0
 
     def __enter__(self):
         self.host = Sway(config='for_window [app_id="wlroots"] floating enable\n').open()
@@ -360,6 +360,8 @@ class HotplugRun:
     def start(self):
         self.sway.write_settings(f"Flies={LADYBUGS}\n")
         self.sway.pointer_to(5, 5)
+        if self.platform == "x11":
+            self.show_xwayland_the_pointer()
         env = dict(self.sway.env)
         if self.platform == "x11":
             env["DISPLAY"] = self.sway.x_display
@@ -389,6 +391,29 @@ class HotplugRun:
         return any(v.get("pid") == self.process.pid and v.get("name") == DIALOG_TITLE and
                    v.get("focused") for v in self.sway.views())
 
+    def show_xwayland_the_pointer(self):
+        """Xwayland learns where the pointer is only when it passes over an
+        X window; until then it believes it in the middle of its root, and
+        run mode would see it jump to where it is the first time a ladybug
+        walks under it, and end. An X window under it first puts that
+        right."""
+        window = subprocess.Popen(["xmessage", "-geometry", "200x200+0+0", "pointer"],
+                                  env=self.x_env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            def known():
+                self.sway.pointer_to(6, 6)
+                self.sway.pointer_to(5, 5)
+                where = subprocess.run(["xdotool", "getmouselocation"], env=self.x_env,
+                                       capture_output=True, text=True, check=False).stdout
+                return where.startswith("x:5 y:5 ")
+            wait_until(known, timeout=30, interval=0.5, what="Xwayland to see the pointer")
+        finally:
+            window.kill()
+            window.wait()
+        wait_until(lambda: not any(v.get("pid") == window.pid for v in self.sway.views()),
+                   what="the pointer's window to go")
+
     def add_ladybugs_from_the_dialog(self):
         wait_until(self.dialog_focused, timeout=60, what="the dialog to take the focus")
         time.sleep(0.5)
@@ -409,14 +434,36 @@ class HotplugRun:
                                capture_output=True, text=True, check=False)
         return [int(w) for w in found.stdout.split()]
 
+    def outputs(self):
+        """The outputs' names. A sway with Xwayland and 99 X windows has been
+        seen not to answer its IPC for a while (swaymsg gives up after 3 s):
+        up to a minute of tries, each such pause counted."""
+        for attempt in range(20):
+            try:
+                return {o["name"] for o in self.sway.swaymsg("-t", "get_outputs")}
+            except (subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
+                self.sway_pauses += 1
+                if self.sway._sway.poll() is None and attempt < 19:
+                    time.sleep(0.5)
+                    continue
+                raise HarnessError(f"swaymsg: {str(error.stderr).strip()!r}; sway "
+                                   f"{'running' if self.sway._sway.poll() is None else 'ended'}"
+                                   f": {self.sway.sway_log()[-600:]!r}") from None
+        return set()
+
     def toggle_output(self):
-        """Unplugs the second output when it is there, else plugs one in."""
-        names = {o["name"] for o in self.sway.swaymsg("-t", "get_outputs")}
-        if self.extra in names:
+        """Unplugs the second output when it is there, else plugs one in;
+        a sway that does not answer meanwhile is waited for (outputs)."""
+        try:
+            self._toggle_output()
+        except (subprocess.CalledProcessError, subprocess.TimeoutExpired):
+            self.sway_pauses += 1
+            self.outputs()
+
+    def _toggle_output(self):
+        if self.extra in self.outputs():
             self.sway.unplug(self.extra)
-            wait_until(lambda: self.extra not in
-                       {o["name"] for o in self.sway.swaymsg("-t", "get_outputs")},
-                       what=f"{self.extra} to go")
+            wait_until(lambda: self.extra not in self.outputs(), what=f"{self.extra} to go")
             self.unplugs += 1
         else:
             self.extra = self.sway.plug_in()
@@ -505,7 +552,8 @@ def hotplug_run(exe, platform, mode, seconds, interval, plug_every):
         third = ("Wayland objects {} -> {}".format(first["objects"], final["objects"])
                  if platform == "wayland" else f"X resources {first['x']} -> {final['x']}")
         ending = "key" if mode == "/s" else "SIGTERM"
-        print(f"  {run.plugs} plugged in, {run.unplugs} unplugged; after {first['t']:.0f} s "
+        pauses = f" (sway's IPC did not answer {run.sway_pauses} times)" if run.sway_pauses else ""
+        print(f"  {run.plugs} plugged in, {run.unplugs} unplugged{pauses}; after {first['t']:.0f} s "
               f"to the end: RSS {first['rss']:.1f} -> {final['rss']:.1f} MiB "
               f"({final['rss'] - first['rss']:+.1f}), fds {first['fds']} -> {final['fds']}, "
               f"threads {first['threads']} -> {final['threads']}, {third}", flush=True)
@@ -514,8 +562,8 @@ def hotplug_run(exe, platform, mode, seconds, interval, plug_every):
         return code == 0
 
 
-def hotplug_soak(exe, seconds, interval, plug_every):
-    runs = [("wayland", "/s"), ("wayland", "/c"), ("x11", "/s"), ("x11", "/c")]
+def hotplug_soak(exe, seconds, interval, plug_every, platforms, modes):
+    runs = [(platform, mode) for platform in platforms for mode in modes]
     ok = True
     for platform, mode in runs:
         try:
@@ -537,9 +585,13 @@ def main():
                         help="the hotplug soak on sway instead of the faults and the soak")
     parser.add_argument("--plug-every", type=float, default=4,
                         help="seconds between an output's plugging and unplugging (4)")
+    parser.add_argument("--platforms", default="wayland,x11",
+                        help="the hotplug soak's display systems (wayland,x11)")
+    parser.add_argument("--modes", default="/s,/c", help="the hotplug soak's modes (/s,/c)")
     args = parser.parse_args()
     if args.hotplug:
-        return hotplug_soak(args.executable, args.seconds, args.interval, args.plug_every)
+        return hotplug_soak(args.executable, args.seconds, args.interval, args.plug_every,
+                            args.platforms.split(","), args.modes.split(","))
     if not args.no_faults:
         run_faults(args.executable)
     return soak(args.executable, args.seconds, args.interval)
