@@ -10,7 +10,17 @@ Soak: 99 ladybugs in run mode on Xvfb with picom for a given time; every
 30 s dotwander's resident memory, open descriptors and threads, the X
 resources its connection holds (xrestop), and the CPU of dotwander, Xvfb
 and picom over the last interval. At the end a key press, the exit code
-and the time to exit. Started by soak-linux.sh."""
+and the time to exit. Started by soak-linux.sh.
+
+Hotplug soak (--hotplug, instead of both): 99 ladybugs on a sway whose
+outputs are windows of another, headless sway, while a second output is
+plugged in and unplugged every few seconds; four runs of a quarter of the
+time each: run mode and configure mode (99 ladybugs added from the
+dialog's menu), on Wayland and on X11 through that sway's Xwayland. Every
+30 s the same figures, with the Wayland objects the program holds (counted
+from its WAYLAND_DEBUG output) or the X resources of its connection. At
+the end of a run mode a key, of a configure mode SIGTERM, and the exit
+code."""
 
 import argparse
 import os
@@ -19,11 +29,13 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from sessionharness import HarnessError, wait_until  # noqa: E402
 from x11harness import FLY, Desktop  # noqa: E402
+from waylandharness import WIDTH, Sway  # noqa: E402
 from load_linux import cpu_seconds  # noqa: E402
 
 LADYBUGS = 99
@@ -208,10 +220,13 @@ def proc_status(pid):
     return values
 
 
-def x_resources(desk, window):
+def x_resources(desk, window, env=None):
     """Windows, pixmaps, GCs and pixmap bytes of the X client that made
-    `window`, from xrestop; None when xrestop cannot tell."""
-    out = desk.run(["xrestop", "-b", "-m", "1"], check=False).stdout
+    `window`, from xrestop; None when xrestop cannot tell. `env`: that of
+    another X display than the desktop's own."""
+    out = subprocess.run(["xrestop", "-b", "-m", "1"], env=env or desk.env, check=False,
+                         stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                         timeout=30).stdout
     for block in re.split(r"\n(?=\d+ - )", out):
         base = re.search(r"res_base\s*:\s*0x([0-9a-f]+)", block)
         mask = re.search(r"res_mask\s*:\s*0x([0-9a-f]+)", block)
@@ -282,6 +297,283 @@ def soak(exe, seconds, interval):
         return 0 if code == 0 else 1
 
 
+# --- hotplug soak ---------------------------------------------------------
+
+HOSTED_OUTPUTS = [(0, 0), (WIDTH, 0)]
+ADD, ADD_FIVE = 2, 3  # the dialog's context menu items, counted by the Down key
+DIALOG_TITLE = "Dotwander 1.0"
+
+
+class WaylandObjects:
+    """The Wayland objects a client started with WAYLAND_DEBUG=client holds,
+    counted from that output on its standard error: those it made (a "new
+    id" in a request) less those whose id the compositor gave back
+    (delete_id); for all its connections together. The last other lines of
+    its standard error are kept."""
+
+    NEW_ID = re.compile(rb" -> .*new id ")
+
+    def __init__(self, stream):
+        self.live = 0
+        self.other = []
+        self._thread = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        self._thread.start()
+
+    def _read(self, stream):
+        for line in stream:
+            if b"delete_id(" in line:
+                self.live -= 1
+            elif b"new id " in line and self.NEW_ID.search(line):
+                self.live += line.count(b"new id ")
+            elif not line.startswith(b"["):
+                self.other = (self.other + [line.decode(errors="replace").rstrip()])[-20:]
+
+
+class HotplugRun:
+    """One program on a hosted sway, its second output coming and going."""
+
+    def __init__(self, exe, platform, mode, plug_every):
+        self.exe, self.platform, self.mode, self.plug_every = exe, platform, mode, plug_every
+        self.host = self.sway = self.process = self.objects = None
+        self.extra = f"WL-{len(HOSTED_OUTPUTS)}"  # the output that comes and goes
+        self.plugs = self.unplugs = self.sway_pauses = 0
+
+    def __enter__(self):
+        self.host = Sway(config='for_window [app_id="wlroots"] floating enable\n').open()
+        self.sway = Sway(positions=HOSTED_OUTPUTS, host=self.host,
+                         xwayland=self.platform == "x11").open()
+        return self
+
+    def __exit__(self, *exc):
+        if self.process and self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+        for sway in (self.sway, self.host):
+            if sway:
+                sway.close()
+        return False
+
+    @property
+    def x_env(self):
+        return dict(self.sway.env, DISPLAY=self.sway.x_display)
+
+    def start(self):
+        self.sway.write_settings(f"Flies={LADYBUGS}\n")
+        self.sway.pointer_to(5, 5)
+        if self.platform == "x11":
+            self.show_xwayland_the_pointer()
+        env = dict(self.sway.env)
+        if self.platform == "x11":
+            env["DISPLAY"] = self.sway.x_display
+            stderr = open(os.path.join(self.sway.workdir, "stderr"), "wb")
+        else:
+            env["WAYLAND_DEBUG"] = "client"
+            stderr = subprocess.PIPE
+        self.process = subprocess.Popen([self.exe, f"--platform={self.platform}", self.mode],
+                                        env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=stderr,
+                                        start_new_session=True)
+        if self.platform == "wayland":
+            self.objects = WaylandObjects(self.process.stderr)
+        if self.mode == "/c":
+            self.add_ladybugs_from_the_dialog()
+        if self.platform == "x11":
+            try:
+                wait_until(lambda: len(self.x_windows()) >= LADYBUGS, timeout=120,
+                           what=f"{LADYBUGS} ladybug windows")
+            except HarnessError as error:
+                raise HarnessError(f"{error}: {len(self.x_windows())} there") from None
+        else:
+            wait_until(lambda: not self.sway.screenshot().is_plain(self.sway.background),
+                       timeout=60, what="the ladybugs to show")
+
+    def dialog_focused(self):
+        return any(v.get("pid") == self.process.pid and v.get("name") == DIALOG_TITLE and
+                   v.get("focused") for v in self.sway.views())
+
+    def show_xwayland_the_pointer(self):
+        """Xwayland learns where the pointer is only when it passes over an
+        X window; until then it believes it in the middle of its root, and
+        run mode would see it jump to where it is the first time a ladybug
+        walks under it, and end. An X window under it first puts that
+        right."""
+        window = subprocess.Popen(["xmessage", "-geometry", "200x200+0+0", "pointer"],
+                                  env=self.x_env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            def known():
+                self.sway.pointer_to(6, 6)
+                self.sway.pointer_to(5, 5)
+                where = subprocess.run(["xdotool", "getmouselocation"], env=self.x_env,
+                                       capture_output=True, text=True, check=False).stdout
+                return where.startswith("x:5 y:5 ")
+            wait_until(known, timeout=30, interval=0.5, what="Xwayland to see the pointer")
+        finally:
+            window.kill()
+            window.wait()
+        wait_until(lambda: not any(v.get("pid") == window.pid for v in self.sway.views()),
+                   what="the pointer's window to go")
+
+    def add_ladybugs_from_the_dialog(self):
+        wait_until(self.dialog_focused, timeout=60, what="the dialog to take the focus")
+        time.sleep(0.5)
+        fives, ones = divmod(LADYBUGS, 5)
+        for item in [ADD_FIVE] * fives + [ADD] * ones:
+            # sway gives new X windows the focus, ladybug windows too.
+            if not self.dialog_focused():
+                self.sway.swaymsg(f'[pid={self.process.pid} title="^{DIALOG_TITLE}$"] focus')
+                wait_until(self.dialog_focused, what="the dialog to have the focus again")
+                time.sleep(0.3)
+            self.sway.keys("Menu")
+            time.sleep(0.5)
+            self.sway.keys(*["Down"] * item, "Return")
+            time.sleep(0.5)
+
+    def x_windows(self):
+        found = subprocess.run(["xdotool", "search", "--name", "^frmPngFly"], env=self.x_env,
+                               capture_output=True, text=True, check=False)
+        return [int(w) for w in found.stdout.split()]
+
+    def outputs(self):
+        """The outputs' names. A sway with Xwayland and 99 X windows has been
+        seen not to answer its IPC for a while (swaymsg gives up after 3 s):
+        up to a minute of tries, each such pause counted."""
+        for attempt in range(20):
+            try:
+                return {o["name"] for o in self.sway.swaymsg("-t", "get_outputs")}
+            except (subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
+                self.sway_pauses += 1
+                if self.sway._sway.poll() is None and attempt < 19:
+                    time.sleep(0.5)
+                    continue
+                raise HarnessError(f"swaymsg: {str(error.stderr).strip()!r}; sway "
+                                   f"{'running' if self.sway._sway.poll() is None else 'ended'}"
+                                   f": {self.sway.sway_log()[-600:]!r}") from None
+        return set()
+
+    def toggle_output(self):
+        """Unplugs the second output when it is there, else plugs one in;
+        a sway that does not answer meanwhile is waited for (outputs)."""
+        try:
+            self._toggle_output()
+        except (subprocess.CalledProcessError, subprocess.TimeoutExpired):
+            self.sway_pauses += 1
+            self.outputs()
+
+    def _toggle_output(self):
+        if self.extra in self.outputs():
+            self.sway.unplug(self.extra)
+            wait_until(lambda: self.extra not in self.outputs(), what=f"{self.extra} to go")
+            self.unplugs += 1
+        else:
+            self.extra = self.sway.plug_in()
+            self.plugs += 1
+
+    def stderr_tail(self):
+        if self.objects:
+            return " | ".join(self.objects.other[-3:])
+        with open(os.path.join(self.sway.workdir, "stderr"), encoding="utf-8",
+                  errors="replace") as f:
+            return first_line(f.read()[-2000:])
+
+    def sample(self):
+        status = proc_status(self.process.pid)
+        sample = {"rss": int(status["VmRSS"][0]) / 1024,
+                  "fds": len(os.listdir(f"/proc/{self.process.pid}/fd")),
+                  "threads": int(status["Threads"][0])}
+        if self.objects:
+            sample["objects"] = self.objects.live
+        else:
+            windows = self.x_windows()
+            sample["windows"] = len(windows)
+            sample["x"] = (x_resources(self.sway, windows[0], env=self.x_env)
+                           if windows else None) or ("?",) * 4
+        return sample
+
+    def end(self):
+        """Ends the program as a user would; (exit code, seconds it took)."""
+        started = time.monotonic()
+        if self.mode == "/s":
+            self.sway.keys("a")
+        else:
+            self.process.send_signal(signal.SIGTERM)
+        try:
+            code = self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            code = "hung"
+        return code, time.monotonic() - started
+
+
+def hotplug_run(exe, platform, mode, seconds, interval, plug_every):
+    what = "run mode" if mode == "/s" else "configure mode"
+    print(f"\nHotplug: {what} on {platform}, {LADYBUGS} ladybugs, {seconds:.0f} s, output "
+          f"WL-2 (then WL-3, ...) plugged in or unplugged every {plug_every:.0f} s, "
+          f"a sample every {interval:.0f} s", flush=True)
+    with HotplugRun(exe, platform, mode, plug_every) as run:
+        run.start()
+        third = "wl objs" if platform == "wayland" else "X win/pix/GCs/KiB"
+        print(f"  {'t/s':>6} {'RSS/MiB':>8} {'fds':>4} {'thr':>4} {third:>18} {'CPU dw%':>8} "
+              f"{'plugs':>6}", flush=True)
+        started = last_sample = last_toggle = time.monotonic()
+        cpu_before = cpu_seconds(run.process.pid)
+        samples = []
+        while True:
+            now = time.monotonic()
+            if run.process.poll() is not None:
+                print(f"  dotwander ended by itself with {run.process.returncode}: "
+                      f"{run.stderr_tail()}", flush=True)
+                return False
+            if now - last_toggle >= plug_every and now - started < seconds:
+                run.toggle_output()
+                last_toggle = now
+            if now - last_sample >= interval or now - started >= seconds:
+                cpu = cpu_seconds(run.process.pid)
+                share = 100 * (cpu - cpu_before) / max(now - last_sample, 1e-3)
+                cpu_before, last_sample = cpu, now
+                sample = run.sample()
+                sample["t"] = now - started
+                samples.append(sample)
+                if platform == "wayland":
+                    third = str(sample["objects"])
+                else:
+                    windows, pixmaps, gcs, pixmap_bytes = sample["x"]
+                    kib = pixmap_bytes // 1024 if isinstance(pixmap_bytes, int) else "?"
+                    third = f"{windows}/{pixmaps}/{gcs}/{kib}"
+                print(f"  {sample['t']:6.0f} {sample['rss']:8.1f} {sample['fds']:4} "
+                      f"{sample['threads']:4} {third:>18} {share:8.1f} "
+                      f"{run.plugs + run.unplugs:6}", flush=True)
+                if now - started >= seconds:
+                    break
+            time.sleep(0.2)
+        code, took = run.end()
+        # The first minute: Qt, the sprites and the windows have settled.
+        first = next((s for s in samples if s["t"] >= 60), samples[0])
+        final = samples[-1]
+        third = ("Wayland objects {} -> {}".format(first["objects"], final["objects"])
+                 if platform == "wayland" else f"X resources {first['x']} -> {final['x']}")
+        ending = "key" if mode == "/s" else "SIGTERM"
+        pauses = f" (sway's IPC did not answer {run.sway_pauses} times)" if run.sway_pauses else ""
+        print(f"  {run.plugs} plugged in, {run.unplugs} unplugged{pauses}; after {first['t']:.0f} s "
+              f"to the end: RSS {first['rss']:.1f} -> {final['rss']:.1f} MiB "
+              f"({final['rss'] - first['rss']:+.1f}), fds {first['fds']} -> {final['fds']}, "
+              f"threads {first['threads']} -> {final['threads']}, {third}", flush=True)
+        print(f"  {ending}: exit code {code}, ended {took:.2f} s later"
+              + ("" if code == 0 else f"; {run.stderr_tail()}"), flush=True)
+        return code == 0
+
+
+def hotplug_soak(exe, seconds, interval, plug_every, platforms, modes):
+    runs = [(platform, mode) for platform in platforms for mode in modes]
+    ok = True
+    for platform, mode in runs:
+        try:
+            ok = hotplug_run(exe, platform, mode, seconds / len(runs), interval, plug_every) and ok
+        except (HarnessError, OSError, subprocess.SubprocessError) as error:
+            print(f"  HARNESS: {error}", flush=True)
+            ok = False
+    return 0 if ok else 1
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -289,7 +581,17 @@ def main():
     parser.add_argument("--seconds", type=float, default=3600, help="soak length (3600)")
     parser.add_argument("--interval", type=float, default=30, help="between samples (30)")
     parser.add_argument("--no-faults", action="store_true", help="the soak only")
+    parser.add_argument("--hotplug", action="store_true",
+                        help="the hotplug soak on sway instead of the faults and the soak")
+    parser.add_argument("--plug-every", type=float, default=4,
+                        help="seconds between an output's plugging and unplugging (4)")
+    parser.add_argument("--platforms", default="wayland,x11",
+                        help="the hotplug soak's display systems (wayland,x11)")
+    parser.add_argument("--modes", default="/s,/c", help="the hotplug soak's modes (/s,/c)")
     args = parser.parse_args()
+    if args.hotplug:
+        return hotplug_soak(args.executable, args.seconds, args.interval, args.plug_every,
+                            args.platforms.split(","), args.modes.split(","))
     if not args.no_faults:
         run_faults(args.executable)
     return soak(args.executable, args.seconds, args.interval)

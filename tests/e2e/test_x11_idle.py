@@ -271,6 +271,29 @@ class IdleWatcher(LadybugWindowsWatcherCase, DesktopTestCase):
         third = self.watch()
         self.assertTrue(third.stays_running(1.0), third.stderr())
 
+    @starts_run_mode
+    def test_platform_before_or_after_the_idle_option_reaches_run_mode(self):
+        self.desk.write_settings("Flies=1\n")
+        for args in (["--platform=x11", "--idle", "0.05"], ["--idle", "0.05", "--platform=x11"]):
+            with self.subTest(args=args):
+                watcher = self.desk.start(program_path(), *args)
+                self.watchers.append(watcher)
+                self.desk.wait_for_windows(FLY, 1, timeout=LATEST)
+                (run_mode,) = child_processes(watcher.pid)
+                with open(f"/proc/{run_mode}/cmdline", "rb") as f:
+                    arguments = f.read().split(b"\0")[1:-1]
+                self.assertEqual(arguments, [b"/s", b"--platform=x11"])
+                watcher.send_signal(signal.SIGTERM)
+                self.assertEqual(watcher.wait_exit(), 0, watcher.stderr())
+                self.watchers.remove(watcher)
+        for args in (["--platform=wayland", "--idle-autostart", "off"],
+                     ["--idle-autostart", "off", "--platform=x11"]):
+            with self.subTest(args=args):
+                self.assertIn("nothing to do", self.desk.run([program_path(), *args]).stdout)
+        program = self.desk.start(program_path(), "--platform=mir", "--idle", "5")
+        self.assertEqual(program.wait_exit(), 2)
+        self.assertIn("--platform takes x11 or wayland", program.stderr())
+
     def test_bad_values_print_the_usage_and_exit_2(self):
         cases = [["--idle"], ["--idle", "0"], ["--idle", "-1"], ["--idle", "abc"],
                  ["--idle", "1e3"], ["--idle", "1,5"], ["--idle", "71583"],

@@ -62,22 +62,29 @@ void ShowDefaultSettings(SettingsDialog& dialog) {
 
 void LoadSettings(Platform& platform, SettingsDialog& dialog) {
   const std::unique_ptr<SettingsStore> store = platform.OpenSettingsStore();
-  if (!store) return;
-  if (const auto startup = ReadValue(*store, kStartupReadName)) {
-    dialog.SetStartupChecked(*startup != 0);
-  }
-  if (const auto onTop = ReadValue(*store, kOnTopName)) dialog.SetOnTopChecked(*onTop != 0);
-  if (const auto ladybugs = ReadValue(*store, kFliesName))
-    dialog.SetLadybugCountText(std::to_string(ClampLadybugCount(*ladybugs)));
+  if (store) LoadSettings(*store, dialog);
 }
 
 void SaveSettings(Platform& platform, const SettingsDialog& dialog) {
   const std::unique_ptr<SettingsStore> store = platform.OpenSettingsStore();
   if (!store) throw NamedError(kFailedToSetData, kOnTopName);
-  WriteValue(*store, kOnTopName, AsStored(dialog.OnTopChecked()));
-  WriteValue(*store, kStartupWriteName, AsStored(dialog.StartupChecked()));
-  WriteValue(*store, kFliesName, ReadLadybugCount(dialog.LadybugCountText()));
-  if (!store->Commit()) throw NamedError(kFailedToSetData, kOnTopName);
+  SaveSettings(*store, dialog);
+}
+
+void LoadSettings(SettingsStore& store, SettingsDialog& dialog) {
+  if (const auto startup = ReadValue(store, kStartupReadName)) {
+    dialog.SetStartupChecked(*startup != 0);
+  }
+  if (const auto onTop = ReadValue(store, kOnTopName)) dialog.SetOnTopChecked(*onTop != 0);
+  if (const auto ladybugs = ReadValue(store, kFliesName))
+    dialog.SetLadybugCountText(std::to_string(ClampLadybugCount(*ladybugs)));
+}
+
+void SaveSettings(SettingsStore& store, const SettingsDialog& dialog) {
+  WriteValue(store, kOnTopName, AsStored(dialog.OnTopChecked()));
+  WriteValue(store, kStartupWriteName, AsStored(dialog.StartupChecked()));
+  WriteValue(store, kFliesName, ReadLadybugCount(dialog.LadybugCountText()));
+  if (!store.Commit()) throw NamedError(kFailedToSetData, kOnTopName);
 }
 
 }  // namespace dotwander

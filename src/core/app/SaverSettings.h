@@ -26,4 +26,8 @@ void LoadSettings(Platform& platform, SettingsDialog& dialog);
 // written, or "OnTop" when the store cannot be opened or committed.
 void SaveSettings(Platform& platform, const SettingsDialog& dialog);
 
+// The same with a store already open.
+void LoadSettings(SettingsStore& store, SettingsDialog& dialog);
+void SaveSettings(SettingsStore& store, const SettingsDialog& dialog);
+
 }  // namespace dotwander

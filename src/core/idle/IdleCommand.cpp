@@ -1,5 +1,6 @@
 #include "idle/IdleCommand.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,8 +12,8 @@
 namespace dotwander {
 
 std::optional<int> RunIdleCommand(int argc, char** argv) {
-  std::vector<std::string_view> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i] ? argv[i] : "");
+  const std::vector<std::string> coreArguments = CoreArguments(argc, argv);
+  const std::vector<std::string_view> arguments(coreArguments.begin(), coreArguments.end());
   IdleCommand command;
   const IdleCommandParse parse = ParseIdleCommand(arguments, command);
   if (parse == IdleCommandParse::NotIdle) return std::nullopt;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dotwander {
 
@@ -91,7 +92,14 @@ class IdleSystem {
 
 // The platform's idle system for this process, or nothing where the
 // system has no such thing (its own screen-saver machinery starts the
-// program). Defined once by each platform folder.
+// program) or where the platform's own arguments are wrong (the screen
+// saver's start then says why). Defined once by each platform folder, as
+// is the next.
 std::unique_ptr<IdleSystem> CreateIdleSystem(int argc, char** argv);
+
+// The arguments after the program's name without those the platform takes
+// for itself wherever they stand (on Linux "--platform=..."): what the idle
+// options are read from.
+std::vector<std::string> CoreArguments(int argc, char** argv);
 
 }  // namespace dotwander

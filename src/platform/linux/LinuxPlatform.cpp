@@ -268,9 +268,15 @@ std::unique_ptr<Platform> CreatePlatform(int argc, char** argv) {
 }
 
 std::unique_ptr<IdleSystem> CreateIdleSystem(int argc, char** argv) {
+  const DisplayArguments arguments = TakeDisplayArguments(argc, argv);
+  if (!arguments.error.empty()) return nullptr;
+  // The watcher itself watches the session's own idle source; only the
+  // run mode it starts shows ladybugs, on the display system asked for.
+  std::vector<std::string> runModeArguments{"/s"};
+  if (arguments.forced) runModeArguments.push_back(PlatformArgument(*arguments.forced));
   const std::string executable = ExecutablePath(argc > 0 ? argv[0] : nullptr);
   return std::make_unique<LinuxIdleSystem>(std::filesystem::path(executable).filename().string(),
-                                           executable);
+                                           executable, std::move(runModeArguments));
 }
 
 }  // namespace dotwander

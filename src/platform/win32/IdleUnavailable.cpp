@@ -7,4 +7,10 @@ namespace dotwander {
 
 std::unique_ptr<IdleSystem> CreateIdleSystem(int /*argc*/, char** /*argv*/) { return nullptr; }
 
+std::vector<std::string> CoreArguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i] ? argv[i] : "");
+  return arguments;
+}
+
 }  // namespace dotwander

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "idle/IdleSystem.h"
+
 namespace dotwander {
 namespace {
 
@@ -31,6 +33,14 @@ DisplayArguments TakeDisplayArguments(int argc, const char* const* argv) {
     }
   }
   return result;
+}
+
+std::vector<std::string> CoreArguments(int argc, char** argv) {
+  return TakeDisplayArguments(argc, argv).rest;
+}
+
+std::string PlatformArgument(DisplaySystem system) {
+  return system == DisplaySystem::X11 ? "--platform=x11" : "--platform=wayland";
 }
 
 SessionEnvironment ReadSessionEnvironment() {

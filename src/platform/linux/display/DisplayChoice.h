@@ -27,6 +27,10 @@ struct DisplayArguments {
   std::string error;
 };
 DisplayArguments TakeDisplayArguments(int argc, const char* const* argv);
+// CoreArguments (idle/IdleSystem.h), what the idle options are read from,
+// is TakeDisplayArguments' `rest`.
+// The argument that forces `system`: "--platform=x11" or "--platform=wayland".
+std::string PlatformArgument(DisplaySystem system);
 
 // What the environment says about the session, as getenv gives it (null:
 // not set; an empty value counts as not set).

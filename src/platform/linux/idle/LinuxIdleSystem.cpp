@@ -59,8 +59,11 @@ bool InWaylandSession() { return IsNamedWaylandSession(ReadSessionEnvironment())
 
 }  // namespace
 
-LinuxIdleSystem::LinuxIdleSystem(std::string programName, std::string executable)
-    : programName_(std::move(programName)), executable_(std::move(executable)) {
+LinuxIdleSystem::LinuxIdleSystem(std::string programName, std::string executable,
+                                 std::vector<std::string> runModeArguments)
+    : programName_(std::move(programName)),
+      executable_(std::move(executable)),
+      runModeArguments_(std::move(runModeArguments)) {
   // From the start, as the screen saver does: a signal that comes while
   // the watcher connects ends it in order.
   signalFailure_ = termination_signals::Catch();
@@ -151,7 +154,7 @@ void LinuxIdleSystem::CheckInhibitionIn(std::uint32_t milliseconds) {
 }
 
 std::optional<std::string> LinuxIdleSystem::StartRunMode() {
-  return runMode_.Start(executable_, programName_);
+  return runMode_.Start(executable_, programName_, runModeArguments_);
 }
 
 void LinuxIdleSystem::EndRunMode() { runMode_.AskToEnd(); }

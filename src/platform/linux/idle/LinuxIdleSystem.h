@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "idle/IdleSource.h"
 #include "idle/IdleSystem.h"
@@ -18,7 +19,9 @@ namespace dotwander {
 
 class LinuxIdleSystem final : public IdleSystem {
  public:
-  LinuxIdleSystem(std::string programName, std::string executable);
+  // `runModeArguments`: what run mode is started with, "/s" first.
+  LinuxIdleSystem(std::string programName, std::string executable,
+                  std::vector<std::string> runModeArguments);
 
   std::string ProgramName() const override { return programName_; }
   void WriteToStandardOutput(const std::string& text) override;
@@ -40,6 +43,7 @@ class LinuxIdleSystem final : public IdleSystem {
  private:
   std::string programName_;
   std::string executable_;  // what run mode starts: this program's own file
+  std::vector<std::string> runModeArguments_;
   std::optional<std::string> signalFailure_;
   std::unique_ptr<IdleSource> source_;
   RunModeProcess runMode_;

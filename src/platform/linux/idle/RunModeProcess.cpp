@@ -22,7 +22,12 @@ RunModeProcess::~RunModeProcess() {
 }
 
 std::optional<std::string> RunModeProcess::Start(const std::string& executable,
-                                                 const std::string& programName) {
+                                                 const std::string& programName,
+                                                 const std::vector<std::string>& arguments) {
+  // Made before fork(): the child may not allocate.
+  std::vector<char*> argv{const_cast<char*>(programName.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   // The child writes its exec() failure here; a successful exec closes the
   // pipe unwritten.
   int failurePipe[2];
@@ -50,9 +55,7 @@ std::optional<std::string> RunModeProcess::Start(const std::string& executable,
     sigaddset(&termination, SIGTERM);
     sigaddset(&termination, SIGINT);
     sigprocmask(SIG_SETMASK, &termination, nullptr);
-    char argument[] = "/s";
-    char* const arguments[] = {const_cast<char*>(programName.c_str()), argument, nullptr};
-    execv(executable.c_str(), arguments);
+    execv(executable.c_str(), argv.data());
     const int reason = errno;
     [[maybe_unused]] const ssize_t written = write(failurePipe[1], &reason, sizeof reason);
     _exit(127);

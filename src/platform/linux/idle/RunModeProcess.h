@@ -1,16 +1,17 @@
 // Run mode in a process of its own: the program itself started again with
-// "/s", so that the watcher never holds the window system's objects. The
-// child gets its own process group (a Ctrl+C in the terminal, or a service
-// manager's stop, reaches only the watcher, which passes one SIGTERM on: a
-// second signal would end run mode before it saves) and a SIGTERM of its
-// own should the watcher die first. It starts with SIGTERM and SIGINT
-// blocked, so that a SIGTERM sent before it has caught them waits for it.
+// "/s" (and the display system the watcher was told to use), so that the watcher never holds the
+// window system's objects. The child gets its own process group (a Ctrl+C in the terminal, or a
+// service manager's stop, reaches only the watcher, which passes one SIGTERM on: a second signal
+// would end run mode before it saves) and a SIGTERM of its own should the watcher die first. It
+// starts with SIGTERM and SIGINT blocked, so that a SIGTERM sent before it has caught them waits
+// for it.
 #pragma once
 
 #include <sys/types.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dotwander {
 
@@ -26,9 +27,10 @@ class RunModeProcess {
   RunModeProcess& operator=(const RunModeProcess&) = delete;
   ~RunModeProcess();
 
-  // Starts `executable` (argv[0] given as `programName`) with "/s"; the
-  // reason when it cannot.
-  std::optional<std::string> Start(const std::string& executable, const std::string& programName);
+  // Starts `executable` (argv[0] given as `programName`) with `arguments`
+  // ("/s" and what else run mode needs); the reason when it cannot.
+  std::optional<std::string> Start(const std::string& executable, const std::string& programName,
+                                   const std::vector<std::string>& arguments);
   bool Running() const { return pid_ > 0; }
   // Readable once the process has ended; -1 when none runs.
   int FileDescriptor() const { return pidfd_; }

@@ -21,14 +21,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
                                             [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-// A line as the parser sees it: the BOM of the file's first line is not part
-// of its key.
-std::string_view Content(const std::string& line, std::size_t index) {
-  std::string_view view = line;
-  if (index == 0 && view.starts_with(kByteOrderMark)) view.remove_prefix(kByteOrderMark.size());
-  return view;
-}
-
 bool IsSectionHeader(std::string_view line) { return Trim(line).starts_with('['); }
 
 // The key of a "key = value" line, or nothing for comments, blanks and
@@ -48,20 +40,28 @@ std::optional<std::string_view> KeyOf(std::string_view line) {
 
 IniDocument IniDocument::Parse(std::string_view text) {
   IniDocument document;
-  while (!text.empty()) {
-    const auto end = text.find('\n');
-    document.lines_.emplace_back(text.substr(0, end));
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  if (text.starts_with(kByteOrderMark)) {
+    document.byteOrderMark_ = true;
+    text.remove_prefix(kByteOrderMark.size());
   }
-  if (!document.lines_.empty() && document.lines_.front().ends_with('\r')) {
-    document.windowsLineEnds_ = true;
+  while (!text.empty()) {
+    const auto newline = text.find('\n');
+    const bool finished = newline != std::string_view::npos;
+    std::string_view content = text.substr(0, newline);
+    text.remove_prefix(finished ? newline + 1 : text.size());
+    std::string end = finished ? "\n" : "";
+    if (content.ends_with('\r')) {
+      content.remove_suffix(1);
+      end.insert(0, "\r");
+    }
+    document.lines_.push_back({std::string(content), std::move(end)});
   }
   return document;
 }
 
 std::optional<std::size_t> IniDocument::FindKeyLine(std::string_view name) const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const std::string_view line = Content(lines_[i], i);
+    const std::string_view line = lines_[i].content;
     if (IsSectionHeader(line)) break;
     const auto key = KeyOf(line);
     if (key && EqualIgnoringCase(*key, name)) return i;
@@ -72,7 +72,7 @@ std::optional<std::size_t> IniDocument::FindKeyLine(std::string_view name) const
 std::optional<std::string> IniDocument::Value(std::string_view name) const {
   const auto index = FindKeyLine(name);
   if (!index) return std::nullopt;
-  const std::string& line = lines_[*index];
+  const std::string& line = lines_[*index].content;
   return std::string(Trim(std::string_view(line).substr(line.find('=') + 1)));
 }
 
@@ -80,7 +80,7 @@ std::size_t IniDocument::InsertionPoint() const {
   std::optional<std::size_t> lastKey;
   std::size_t firstSection = lines_.size();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const std::string_view line = Content(lines_[i], i);
+    const std::string_view line = lines_[i].content;
     if (IsSectionHeader(line)) {
       firstSection = i;
       break;
@@ -91,31 +91,42 @@ std::size_t IniDocument::InsertionPoint() const {
   // No top-level key yet: go above the comments that introduce the first
   // section, since they belong to it.
   std::size_t point = firstSection;
-  while (point > 0 && firstSection < lines_.size() && !Trim(lines_[point - 1]).empty()) --point;
+  while (point > 0 && firstSection < lines_.size() && !Trim(lines_[point - 1].content).empty()) {
+    --point;
+  }
   return point;
+}
+
+std::string IniDocument::NewLineEnd() const {
+  // A file of one unfinished line, "Flies=3\r", has chosen too.
+  if (!lines_.empty() && lines_.front().end.starts_with('\r')) return "\r\n";
+  return "\n";
 }
 
 void IniDocument::SetValue(std::string_view name, std::string_view value) {
   if (const auto index = FindKeyLine(name)) {
-    std::string& line = lines_[*index];
-    const bool hadCarriageReturn = line.ends_with('\r');
+    std::string& line = lines_[*index].content;
     // Keep the layout up to the old value: name, equals sign and blanks.
     const auto valueStart = line.find_first_not_of(" \t", line.find('=') + 1);
     if (valueStart != std::string::npos) line.erase(valueStart);
-    if (hadCarriageReturn && line.ends_with('\r')) line.pop_back();
     line.append(value);
-    if (hadCarriageReturn) line.push_back('\r');
     return;
   }
-  std::string line(name);
-  line.append("=").append(value);
-  if (windowsLineEnds_) line.push_back('\r');
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(InsertionPoint()), std::move(line));
+  const std::string end = NewLineEnd();
+  const std::size_t point = InsertionPoint();
+  // Only the last line can be unfinished; a line after it needs its end.
+  if (point == lines_.size() && !lines_.empty() && !lines_.back().end.ends_with('\n')) {
+    lines_.back().end = lines_.back().end.empty() ? end : "\r\n";
+  }
+  Line line{std::string(name), end};
+  line.content.append("=").append(value);
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(point), std::move(line));
 }
 
 std::string IniDocument::Text() const {
   std::string text;
-  for (const std::string& line : lines_) text.append(line).append("\n");
+  if (byteOrderMark_) text.append(kByteOrderMark);
+  for (const Line& line : lines_) text.append(line.content).append(line.end);
   return text;
 }
 

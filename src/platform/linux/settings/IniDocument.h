@@ -20,17 +20,28 @@ class IniDocument {
   // regard to case, with the blanks around it removed.
   std::optional<std::string> Value(std::string_view name) const;
   // Replaces that value, keeping the stored spelling of the name and the
-  // layout of the line, or adds "name=value" after the last top-level key.
+  // layout of the line, or adds "name=value" after the last top-level key,
+  // with the line end of the file's first line.
   void SetValue(std::string_view name, std::string_view value);
 
+  // The text as parsed, with the changes made since: unchanged lines keep
+  // their bytes and their line ends, the byte-order mark stays first.
   std::string Text() const;
 
  private:
+  struct Line {
+    std::string content;
+    std::string end;  // "\n", "\r\n", or, on the last line only, "" or "\r"
+  };
+
   std::optional<std::size_t> FindKeyLine(std::string_view name) const;
   std::size_t InsertionPoint() const;
+  std::string NewLineEnd() const;
 
-  std::vector<std::string> lines_;  // without their '\n'
-  bool windowsLineEnds_ = false;    // new lines follow the file's style
+  // A UTF-8 byte-order mark heads the file (as some Windows editors save
+  // it): it belongs to no line, so that a line put first goes after it.
+  bool byteOrderMark_ = false;
+  std::vector<Line> lines_;
 };
 
 }  // namespace dotwander

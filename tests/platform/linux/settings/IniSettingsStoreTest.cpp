@@ -79,6 +79,36 @@ TEST(IniDocument, ChangesValuesAndKeepsEverythingElse) {
   EXPECT_EQ(onlySections.Text(), "Flies=5\n; about it\n[Other]\nA=1\n");
 }
 
+TEST(IniDocument, KeepsTheByteOrderMarkFirstAndEachLinesEnd) {
+  // Each saved as the program saves: OnTop, Startup, Flies.
+  struct Case {
+    const char* text;
+    const char* saved;
+  };
+  const Case cases[] = {
+      // Another tool's section on the first line, after the mark.
+      {"\xEF\xBB\xBF[Other]\nFlies=50\n",
+       "\xEF\xBB\xBFOnTop=1\nStartup=1\nFlies=5\n[Other]\nFlies=50\n"},
+      {"\xEF\xBB\xBF; theirs\r\n[Other]\r\nA=1",
+       "\xEF\xBB\xBFOnTop=1\r\nStartup=1\r\nFlies=5\r\n; theirs\r\n[Other]\r\nA=1"},
+      {"\xEF\xBB\xBF", "\xEF\xBB\xBFOnTop=1\nStartup=1\nFlies=5\n"},
+      // The last line without its end gets the file's.
+      {"OnTop=0\r\nFlies=3", "OnTop=1\r\nFlies=5\r\nStartup=1\r\n"},
+      {"Flies=3", "Flies=5\nOnTop=1\nStartup=1\n"},
+      {"Flies=3\r", "Flies=5\r\nOnTop=1\r\nStartup=1\r\n"},
+      {"OnTop=0\nFlies=3\r", "OnTop=1\nFlies=5\r\nStartup=1\n"},
+  };
+  for (const Case& c : cases) {
+    IniDocument document = IniDocument::Parse(c.text);
+    EXPECT_EQ(document.Text(), c.text);
+    document.SetValue("OnTop", "1");
+    document.SetValue("Startup", "1");
+    document.SetValue("Flies", "5");
+    EXPECT_EQ(document.Text(), c.saved) << '"' << c.text << '"';
+    EXPECT_EQ(IniDocument::Parse(document.Text()).Value("Flies"), "5") << '"' << c.text << '"';
+  }
+}
+
 class IniSettingsStoreFiles : public ::testing::Test {
  protected:
   void SetUp() override {

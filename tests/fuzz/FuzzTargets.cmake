@@ -1,0 +1,39 @@
+# The fuzz targets, one per parser, and what each is made of; shared by the
+# libFuzzer build (tests/fuzz/CMakeLists.txt) and the replay of their
+# corpora in every native build (tests/CMakeLists.d/fuzz-corpus.cmake).
+# The parsers' own sources are compiled into each target, so that a fuzzing
+# build instruments only what it fuzzes (the PNG reader with the frame
+# composition).
+set(DOTWANDER_FUZZ_TARGETS ini_document settings_store command_line png_decoder)
+set(DOTWANDER_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+if(NOT TARGET PkgConfig::SPNG)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+endif()
+
+# Gives `target`, an executable, the sources and libraries of fuzz target `name`.
+function(dotwander_fuzz_sources target name)
+  set(core ${PROJECT_SOURCE_DIR}/src/core)
+  set(linux ${PROJECT_SOURCE_DIR}/src/platform/linux)
+  target_include_directories(${target} PRIVATE ${DOTWANDER_FUZZ_DIR} ${core} ${linux})
+  target_link_libraries(${target} PRIVATE dotwander_warnings)
+  if(name STREQUAL "ini_document")
+    target_sources(${target} PRIVATE ${DOTWANDER_FUZZ_DIR}/FuzzIniDocument.cpp
+      ${linux}/settings/IniDocument.cpp)
+  elseif(name STREQUAL "settings_store")
+    file(GLOB settings ${linux}/settings/*.cpp)
+    target_sources(${target} PRIVATE ${DOTWANDER_FUZZ_DIR}/FuzzSettingsStore.cpp ${settings}
+      ${core}/app/SaverSettings.cpp ${core}/app/LadybugCount.cpp)
+  elseif(name STREQUAL "command_line")
+    target_sources(${target} PRIVATE ${DOTWANDER_FUZZ_DIR}/FuzzCommandLine.cpp
+      ${linux}/display/DisplayChoice.cpp ${core}/idle/IdleArguments.cpp ${core}/app/Dispatch.cpp)
+    target_compile_definitions(${target} PRIVATE DOTWANDER_VERSION="${PROJECT_VERSION}")
+  elseif(name STREQUAL "png_decoder")
+    file(GLOB png ${core}/png/*.cpp ${core}/render/*.cpp)
+    target_sources(${target} PRIVATE ${DOTWANDER_FUZZ_DIR}/FuzzPngDecoder.cpp ${png})
+    target_link_libraries(${target} PRIVATE dotwander_sprite_table ZLIB::ZLIB PkgConfig::SPNG)
+  else()
+    message(FATAL_ERROR "no fuzz target ${name}")
+  endif()
+endfunction()
