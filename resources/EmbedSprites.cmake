@@ -1,5 +1,8 @@
-# Writes a C++ table of every sprites/*.png: name (file name without
-# extension, upper case) and bytes, sorted by name for binary search.
+# Writes the sprite set as an assembler file that includes every
+# sprites/*.png byte for byte (.incbin), and a C++ table of their names
+# (file name without extension, upper case), symbols and sizes, sorted by
+# name for binary search. The assembler copies the bytes in well under a
+# second, where a C++ array of 4 MB took the compiler half a minute.
 file(GLOB files ${SPRITE_DIR}/*.png)
 list(SORT files)
 set(names "")
@@ -10,19 +13,48 @@ foreach(f ${files})
   set(path_${upper} ${f})
 endforeach()
 list(SORT names)
-set(body "")
+set(data "")
+set(declarations "")
 set(table "")
 set(index 0)
 foreach(name ${names})
-  file(READ ${path_${name}} hex HEX)
-  string(LENGTH "${hex}" hexlen)
-  math(EXPR size "${hexlen} / 2")
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(APPEND body "alignas(8) const std::uint8_t kSprite${index}[] = {${bytes}};\n")
-  string(APPEND table "    {\"${name}\", kSprite${index}, ${size}},\n")
+  set(path ${path_${name}})
+  file(SIZE ${path} size)
+  # A compiler cache hashes this text and not the files it includes: each
+  # file's hash here makes a changed picture a changed source.
+  file(SHA256 ${path} hash)
+  string(APPEND data "  .globl SYMBOL(dotwander_sprite_${index})
+  .balign 8
+SYMBOL(dotwander_sprite_${index}):  /* ${name}, sha256 ${hash} */
+  .incbin \"${path}\"
+")
+  string(APPEND declarations "extern const std::uint8_t dotwander_sprite_${index}[${size}];\n")
+  string(APPEND table "    {\"${name}\", dotwander_sprite_${index}, ${size}},\n")
   math(EXPR index "${index} + 1")
 endforeach()
-file(WRITE ${OUTPUT}.tmp
+
+file(WRITE ${OUTPUT_ASM}.tmp
+"/* Generated from resources/sprites by EmbedSprites.cmake. Do not edit. */
+/* C names get a prefix on some targets (\"_\" on 32-bit Windows). */
+#define SYMBOL_JOIN(prefix, name) prefix##name
+#define SYMBOL_EXPAND(prefix, name) SYMBOL_JOIN(prefix, name)
+#define SYMBOL(name) SYMBOL_EXPAND(__USER_LABEL_PREFIX__, name)
+
+#if defined(__ELF__)
+  .section .rodata.dotwander_sprites, \"a\", %progbits
+#elif defined(_WIN32)
+  .section .rdata, \"dr\"
+#else
+#error \"no read-only data section known for this target\"
+#endif
+${data}
+#if defined(__ELF__)
+  /* Data only: the program's stack need not be executable. */
+  .section .note.GNU-stack, \"\", %progbits
+#endif
+")
+
+file(WRITE ${OUTPUT_TABLE}.tmp
 "// Generated from resources/sprites by EmbedSprites.cmake. Do not edit.
 #include <algorithm>
 #include <cstdint>
@@ -33,8 +65,11 @@ file(WRITE ${OUTPUT}.tmp
 
 #include \"render/SpriteSet.h\"
 
+// The bytes, from the assembler file beside this one.
+extern \"C\" {
+${declarations}}
+
 namespace {
-${body}
 struct StoredSprite {
   std::string_view name;
   const std::uint8_t* bytes;
@@ -57,4 +92,5 @@ std::optional<std::span<const std::uint8_t>> LookupStoredSprite(std::string_view
 }
 }  // namespace dotwander
 ")
-file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
+file(COPY_FILE ${OUTPUT_ASM}.tmp ${OUTPUT_ASM} ONLY_IF_DIFFERENT)
+file(COPY_FILE ${OUTPUT_TABLE}.tmp ${OUTPUT_TABLE} ONLY_IF_DIFFERENT)

@@ -4,8 +4,10 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+# The program alone: the tests and their tools are test.sh's to build.
+echo "run.sh: building build/linux/dotwander (the first build takes a few minutes)"
 cmake --preset linux >/dev/null
-cmake --build --preset linux
+cmake --build --preset linux --target dotwander
 if [ ! -x build/linux/dotwander ]; then
   echo "run.sh: the desktop program is not built yet (build/linux/dotwander is missing)" >&2
   exit 1
