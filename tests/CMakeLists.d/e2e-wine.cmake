@@ -6,9 +6,7 @@ endif()
 
 add_executable(win32_platform_tests
   ${PROJECT_SOURCE_DIR}/tests/platform/win32/FirstArgumentTest.cpp
-  ${PROJECT_SOURCE_DIR}/tests/platform/win32/LogicalDesktopTest.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/win32/CommandLine.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/win32/LogicalDesktop.cpp)
+  ${PROJECT_SOURCE_DIR}/src/platform/win32/CommandLine.cpp)
 target_include_directories(win32_platform_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/win32)
 target_link_libraries(win32_platform_tests PRIVATE dotwander_core GTest::gtest GTest::gtest_main
   dotwander_warnings)
