@@ -11,6 +11,11 @@
 #include <cstdlib>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "render/FrameCompositor.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +24,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "compose_frames: the scale must be from 1 to 3\n");
     return 2;
   }
+#ifdef _WIN32
+  // Built for Windows, it runs under Wine for the tests there: bytes out
+  // as they are, no "\r\n" for a "\n".
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   using dotwander::ShadeOverlay;
   struct Shade {
     const char* name;
