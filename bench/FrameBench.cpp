@@ -21,6 +21,15 @@
 // Before the table it prints what the kept images and the sheets take when
 // every frame was shown under every shade at each density.
 //
+// "scale/resample/S" is a frame for a monitor of the fractional scale S
+// with nothing kept: composed from the sheet at the density above S and
+// resampled to S by the area average (render/FrameResampler.h); the
+// figure is the cost of one resampled frame. "scale/kept/S" answers it
+// from the kept resampled images. Before the table it also prints, for
+// each candidate filter of that resampling and for a compositor's own
+// bilinear shrinking of the 2x picture, a sharpness figure and how often
+// the filter rang, over every frame of the set (PrintFilterFigures).
+//
 //   cmake --preset bench && cmake --build --preset bench
 //   build/bench/bench/frame_bench --benchmark_repetitions=20
 //         --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
@@ -34,7 +43,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -45,6 +57,8 @@
 #include "pngwrite/PngWriter.h"
 #include "render/DenseSpriteSheet.h"
 #include "render/FrameCompositor.h"
+#include "render/FrameResampler.h"
+#include "render/SpriteDensity.h"
 #include "render/SpriteSet.h"
 
 namespace {
@@ -251,6 +265,25 @@ void AtDensity(benchmark::State& state, int density, bool kept) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Frame after frame under the three shades in turn at a fractional scale,
+// resampled every time (`kept` false) or from the kept resampled images.
+void AtScale(benchmark::State& state, double scale, bool kept) {
+  const std::vector<std::string>& names = FrameNames();
+  const Shades shades;
+  dotwander::FrameCompositor compositor(kept ? dotwander::FrameCompositor::kDefaultCacheBytes : 0);
+  for (std::size_t i = 0; i < 3 * names.size(); ++i) {
+    compositor.ComposeAtScale(names[i / 3], shades.of[i % 3], scale);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const dotwander::FrameImageView view =
+        compositor.ComposeAtScale(names[i / 3], shades.of[i % 3], scale);
+    benchmark::DoNotOptimize(view.pixels);
+    i = (i + 1) % (3 * names.size());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void SheetDecode(benchmark::State& state, int density) {
   const std::span<const std::uint8_t> file =
       dotwander::FindSprite(dotwander::DenseSpriteSheet::SheetName(density));
@@ -287,6 +320,226 @@ void PrintKeptMemory() {
                 density, static_cast<double>(kept.StoredBytes(density)) / kMiB,
                 static_cast<double>(kept.ByteLimit(density)) / kMiB,
                 static_cast<double>(compositor.SheetBytes()) / kMiB, PeakRssMiB());
+  }
+  // Each fractional scale apart, in a compositor of its own, as a program
+  // whose ladybugs all walk on one monitor of that scale.
+  std::printf("  scale     kept images   of limit   all its frames   decoded sheet\n");
+  for (const double scale : {1.25, 1.5, 1.75, 2.5}) {
+    dotwander::FrameCompositor at;
+    dotwander::FrameCompositor unbounded(std::size_t{1} << 30);
+    for (const std::string& name : FrameNames()) {
+      for (const dotwander::ShadeOverlay& shade : shades.of) {
+        at.ComposeAtScale(name, shade, scale);
+        unbounded.ComposeAtScale(name, shade, scale);
+      }
+    }
+    std::printf("  %-4.2fx     %6.2f MiB   %6.2f MiB   %6.2f MiB       %6.2f MiB\n", scale,
+                static_cast<double>(at.Kept().StoredBytesAtScale(scale)) / kMiB,
+                static_cast<double>(at.Kept().ByteLimitAtScale()) / kMiB,
+                static_cast<double>(unbounded.Kept().StoredBytesAtScale(scale)) / kMiB,
+                static_cast<double>(at.SheetBytes()) / kMiB);
+  }
+}
+
+// --- the filter of the resampling, chosen by measurement ---
+
+// A picture in premultiplied BGRA, as the compositor gives it.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+struct FilterResult {
+  Image image;
+  std::size_t clamped = 0;  // samples the filter put outside [0, alpha]
+};
+
+// A separable filter of kernel `kernel` (radius `radius` in its own units)
+// from `from` to `to` pixels. `stretched`: the kernel is widened by the
+// shrinking factor (a resampling filter); otherwise it is taken in source
+// pixels (a texture's bilinear sampling, as a compositor shrinks a buffer).
+FilterResult Separable(const dotwander::FrameImageView& source, int width, int height,
+                       const std::function<double(double)>& kernel, double radius, bool stretched) {
+  auto weights = [&](int from, int to) {
+    std::vector<std::vector<std::pair<int, double>>> taps(static_cast<std::size_t>(to));
+    const double factor = static_cast<double>(from) / to;
+    const double unit = stretched ? factor : 1.0;
+    for (int i = 0; i < to; ++i) {
+      const double centre = (i + 0.5) * factor;
+      double sum = 0;
+      for (int j = static_cast<int>(std::floor(centre - radius * unit)) - 1;
+           j <= static_cast<int>(std::ceil(centre + radius * unit)) + 1; ++j) {
+        const double w = kernel((j + 0.5 - centre) / unit);
+        if (w == 0) continue;
+        taps[static_cast<std::size_t>(i)].push_back({std::clamp(j, 0, from - 1), w});
+        sum += w;
+      }
+      for (auto& tap : taps[static_cast<std::size_t>(i)]) tap.second /= sum;
+    }
+    return taps;
+  };
+  const auto across = weights(source.width, width);
+  const auto down = weights(source.height, height);
+  std::vector<double> middle(static_cast<std::size_t>(source.height) * width * 4);
+  for (int y = 0; y < source.height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        double sum = 0;
+        for (const auto& [j, w] : across[static_cast<std::size_t>(x)]) {
+          sum += w * source.pixels[4 * (static_cast<std::size_t>(y) * source.width + j) + c];
+        }
+        middle[4 * (static_cast<std::size_t>(y) * width + x) + c] = sum;
+      }
+    }
+  }
+  FilterResult result;
+  result.image = {width, height, std::vector<std::uint8_t>(std::size_t{4} * width * height)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      double value[4];
+      for (int c = 0; c < 4; ++c) {
+        double sum = 0;
+        for (const auto& [j, w] : down[static_cast<std::size_t>(y)]) {
+          sum += w * middle[4 * (static_cast<std::size_t>(j) * width + x) + c];
+        }
+        value[c] = sum;
+      }
+      std::uint8_t* out = &result.image.pixels[4 * (static_cast<std::size_t>(y) * width + x)];
+      const double alpha = std::round(value[3]);
+      const double a = std::clamp(alpha, 0.0, 255.0);
+      if (a != alpha) ++result.clamped;
+      out[3] = static_cast<std::uint8_t>(a);
+      for (int c = 0; c < 3; ++c) {
+        const double v = std::round(value[c]);
+        const double kept = std::clamp(v, 0.0, a);
+        if (kept != v) ++result.clamped;
+        out[c] = static_cast<std::uint8_t>(kept);
+      }
+    }
+  }
+  return result;
+}
+
+// Sharpness of the alpha edge: of the steps between neighbouring pixels,
+// their mean weighted by their own size (sum of squares over sum), in
+// alpha levels a device pixel. An edge spread over more pixels takes
+// smaller steps; a perfectly hard edge gives 255.
+double EdgeSharpness(const Image& image, double& sum, double& squares) {
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const int a = image.pixels[4 * (static_cast<std::size_t>(y) * image.width + x) + 3];
+      if (x + 1 < image.width) {
+        const int step =
+            std::abs(image.pixels[4 * (static_cast<std::size_t>(y) * image.width + x + 1) + 3] - a);
+        sum += step;
+        squares += double(step) * step;
+      }
+      if (y + 1 < image.height) {
+        const int step =
+            std::abs(image.pixels[4 * (static_cast<std::size_t>(y + 1) * image.width + x) + 3] - a);
+        sum += step;
+        squares += double(step) * step;
+      }
+    }
+  }
+  return sum > 0 ? squares / sum : 0;
+}
+
+// Dark fringe: at edge pixels (alpha between 1 and 254), how far the
+// colour falls below what the frame's own colour there would give, in
+// levels (mean of the darkening of the unpremultiplied luminance against
+// that of the area average; 0 for the area average itself).
+double Luminance(const std::uint8_t* p) { return 0.114 * p[0] + 0.587 * p[1] + 0.299 * p[2]; }
+
+void PrintFilterFigures() {
+  const double pi = std::acos(-1.0);
+  auto sinc = [pi](double x) { return x == 0 ? 1.0 : std::sin(pi * x) / (pi * x); };
+  struct Candidate {
+    const char* name;
+    std::function<double(double)> kernel;
+    double radius;
+    bool stretched;
+  };
+  const Candidate candidates[] = {
+      {"bilinear 2x (compositor)", [](double x) { return std::max(0.0, 1 - std::abs(x)); }, 1,
+       false},
+      {"triangle (stretched)", [](double x) { return std::max(0.0, 1 - std::abs(x)); }, 1, true},
+      {"Mitchell B=C=1/3",
+       [](double x) {
+         x = std::abs(x);
+         const double b = 1.0 / 3, c = 1.0 / 3;
+         if (x < 1)
+           return ((12 - 9 * b - 6 * c) * x * x * x + (-18 + 12 * b + 6 * c) * x * x +
+                   (6 - 2 * b)) /
+                  6;
+         if (x < 2)
+           return ((-b - 6 * c) * x * x * x + (6 * b + 30 * c) * x * x + (-12 * b - 48 * c) * x +
+                   (8 * b + 24 * c)) /
+                  6;
+         return 0.0;
+       },
+       2, true},
+      {"Lanczos-2", [sinc](double x) { return std::abs(x) < 2 ? sinc(x) * sinc(x / 2) : 0.0; }, 2,
+       true},
+      {"Lanczos-3", [sinc](double x) { return std::abs(x) < 3 ? sinc(x) * sinc(x / 3) : 0.0; }, 3,
+       true},
+  };
+  const Shades shades;
+  std::printf(
+      "\nFilters for a fractional scale, over every frame under every shade (sharpness:\n"
+      "mean alpha step across edges, levels a device pixel, higher is sharper; rang:\n"
+      "samples clamped to [0, alpha]; fringe: mean darkening of edge pixels' colour\n"
+      "against the area average, levels):\n");
+  std::printf("  scale  filter                     sharpness   rang      fringe\n");
+  for (const double scale : {1.25, 1.5, 1.75}) {
+    const int density = dotwander::SpriteDensityFor(scale);
+    dotwander::FrameCompositor compositor(0);
+    dotwander::FrameResampler resampler;
+    struct Totals {
+      double sum = 0, squares = 0, fringe = 0;
+      std::size_t clamped = 0, samples = 0, edges = 0;
+    };
+    std::vector<Totals> totals(std::size(candidates) + 1);
+    for (const std::string& name : FrameNames()) {
+      for (const dotwander::ShadeOverlay& shade : shades.of) {
+        const dotwander::FrameImageView source = compositor.Compose(name, shade, density);
+        const std::vector<std::uint8_t> sourceCopy(
+            source.pixels, source.pixels + std::size_t{4} * source.width * source.height);
+        dotwander::FrameImageView view = source;
+        view.pixels = sourceCopy.data();
+        const dotwander::FrameImageView boxView = resampler.Resample(view, scale);
+        const Image box{
+            boxView.width,
+            boxView.height,
+            {boxView.pixels, boxView.pixels + std::size_t{4} * boxView.width * boxView.height}};
+        EdgeSharpness(box, totals[0].sum, totals[0].squares);
+        totals[0].samples += box.pixels.size();
+        for (std::size_t k = 0; k < std::size(candidates); ++k) {
+          const FilterResult result = Separable(view, box.width, box.height, candidates[k].kernel,
+                                                candidates[k].radius, candidates[k].stretched);
+          Totals& t = totals[k + 1];
+          EdgeSharpness(result.image, t.sum, t.squares);
+          t.clamped += result.clamped;
+          t.samples += result.image.pixels.size();
+          for (std::size_t i = 0; i < result.image.pixels.size(); i += 4) {
+            const std::uint8_t* p = &result.image.pixels[i];
+            const std::uint8_t* q = &box.pixels[i];
+            if (p[3] == 0 || p[3] == 255 || q[3] == 0) continue;
+            t.fringe += Luminance(q) * 255.0 / q[3] - Luminance(p) * 255.0 / p[3];
+            ++t.edges;
+          }
+        }
+      }
+    }
+    for (std::size_t k = 0; k <= std::size(candidates); ++k) {
+      const Totals& t = totals[k];
+      std::printf("  %-4.2fx  %-26s %8.1f   %6.3f %%  %6.2f\n", scale,
+                  k == 0 ? "area average (chosen)" : candidates[k - 1].name,
+                  t.sum > 0 ? t.squares / t.sum : 0.0,
+                  100.0 * static_cast<double>(t.clamped) / static_cast<double>(t.samples),
+                  t.edges ? t.fringe / static_cast<double>(t.edges) : 0.0);
+    }
   }
 }
 
@@ -327,6 +580,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ratio("density/compose/2x", "density/compose/1x", "for reference");
     ratio("density/compose/3x", "density/compose/1x", "for reference");
     ratio("density/kept/2x", "density/kept/1x", "for reference");
+    ratio("scale/resample/1.5x", "density/compose/2x", "for reference");
+    ratio("scale/kept/1.5x", "density/kept/2x", "for reference");
   }
 
  private:
@@ -360,10 +615,19 @@ int main(int argc, char** argv) {
           ->ComputeStatistics("min", fastest);
     }
   }
+  for (const char* scale : {"1.25", "1.5", "1.75"}) {
+    const double value = std::stod(scale);
+    const std::string suffix = std::string("/") + scale + "x";
+    benchmark::RegisterBenchmark(("scale/resample" + suffix).c_str(), AtScale, value, false)
+        ->ComputeStatistics("min", fastest);
+    benchmark::RegisterBenchmark(("scale/kept" + suffix).c_str(), AtScale, value, true)
+        ->ComputeStatistics("min", fastest);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // Before anything else has grown the process, so that its peak shows.
   PrintKeptMemory();
+  PrintFilterFigures();
   Frames(FrameSet::Best);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -35,11 +35,18 @@ struct ScreenRect {
 // width), colour premultiplied by alpha. Valid only during the call it is
 // passed to.
 //
-// `density` is the number of image pixels per desktop pixel on each axis
-// that the picture was drawn at: 1, 2 or 3. The image covers width /
-// density x height / density desktop pixels from the window's position (an
-// 80 x 80 image of density 2 covers the same 40 x 40 as a 1x frame); a
-// platform drawing on a monitor of that scale shows it pixel for pixel.
+// `density` is the sprite set's density the picture was composed at: 1, 2
+// or 3 image pixels per desktop pixel on each axis. `scale` is 0 for a
+// picture shown as composed: the image covers width / density x height /
+// density desktop pixels from the window's position (an 80 x 80 image of
+// density 2 covers the same 40 x 40 as a 1x frame). For a monitor whose
+// scale is not a whole number (1.25, 1.5, 1.75, 2.5) the picture is
+// composed at the density above it and resampled down to the monitor's
+// own scale: `scale` is that scale, the image is round(w * scale) x
+// round(h * scale) pixels and still covers the logical w x h box (40 x 40,
+// or 35 x 35 for a small ladybug: 50 x 50 and 44 x 44 at 1.25). Either
+// way, a platform drawing on a monitor of DevicePixelRatio() shows the
+// image pixel for pixel, and DesktopSize() is what it covers.
 //
 // `lasting` images are the kept ones: their pixels stay where they are,
 // unchanged, for the rest of the program's life, and the same frame comes
@@ -54,6 +61,19 @@ struct FrameImageView {
   int density = 1;
   bool lasting = false;
   std::uint32_t lastingIndex = 0;
+  double scale = 0;  // 0, or the fractional scale the image was resampled to
+
+  // Image pixels per desktop pixel.
+  double DevicePixelRatio() const { return scale > 0 ? scale : (density > 0 ? density : 1); }
+  // The desktop pixels the image covers. For a resampled image the
+  // logical box: round(round(w * s) / s) is w for every s above 1.
+  PixelSize DesktopSize() const {
+    if (scale > 0) {
+      return {static_cast<int>(width / scale + 0.5), static_cast<int>(height / scale + 0.5)};
+    }
+    const int d = density > 0 ? density : 1;
+    return {width / d, height / d};
+  }
 };
 
 }  // namespace dotwander

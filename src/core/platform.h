@@ -72,12 +72,21 @@ class LadybugWindow {
   // image at the window's current position, its per-pixel alpha the only
   // transparency (no constant alpha on top). Pointer input is accepted only
   // where the image's alpha is non-zero.
-  // The image was drawn at image.density image pixels per desktop pixel
-  // (1, 2 or 3), the density the core chose from the scale of the monitor
-  // the ladybug is on (Monitor::scale): the window covers image.width /
-  // density x image.height / density desktop pixels, and a monitor of that
-  // scale shows the image pixel for pixel. The density changes when the
-  // ladybug moves onto a monitor of another scale.
+  // The image was drawn for image.DevicePixelRatio() image pixels per
+  // desktop pixel, chosen from the scale of the monitor the ladybug is on
+  // (Monitor::scale): the window covers image.DesktopSize() desktop pixels
+  // from its position, and a monitor of that scale shows the image pixel
+  // for pixel. The ratio is the density (1, 2 or 3: the window covers
+  // image.width / density x image.height / density) unless the platform
+  // shows fractional scales (Platform::ShowsFractionalScales) and the
+  // monitor's scale is not whole: then it is that scale (image.scale, say
+  // 1.25), the image is round(w * scale) x round(h * scale) pixels (50 x
+  // 50 for the 40 x 40 box, 44 x 44 for the small 35 x 35) and the window
+  // covers the logical w x h box. The window's position stays in desktop
+  // pixels; a platform puts it at that place times the monitor's scale,
+  // and takes the outline of what is drawn and what takes the pointer
+  // from this image's own alpha. The ratio changes when the ladybug moves
+  // onto a monitor of another scale.
   virtual PresentOutcome Present(const FrameImageView& image) = 0;
   // Shows the window normally and raises it to the top of the z-order.
   // No task-bar or pager entry, and it must not take the keyboard focus
@@ -271,6 +280,11 @@ class Platform {
   // screen at 0,0 with the primary work area's size. A change is reported
   // through ProgramEvents::MonitorsChanged.
   virtual Monitors DesktopMonitors() { return OneMonitor(PrimaryScreenSize(), WorkAreaSize()); }
+  // Whether ladybug windows can show a picture at a monitor's own
+  // fractional scale (a 50 x 50 image covering 40 x 40 desktop pixels at
+  // 1.25; see LadybugWindow::Present). A platform that keeps the default
+  // gets pictures at whole densities only: at 1.25 the 80 x 80 one.
+  virtual bool ShowsFractionalScales() const { return false; }
   virtual ScreenPoint CursorPosition() = 0;
   // Every key that is down now or was pressed since the previous snapshot,
   // in the core's codes (KeyCode.h). Called once per look of the input

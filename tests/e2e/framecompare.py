@@ -27,6 +27,11 @@ def composed_frames(density=1):
     as drawn for screens of that scale."""
     data = subprocess.run([tool_path("compose_frames"), str(density)], check=True,
                           capture_output=True, timeout=scaled(60)).stdout
+    return parse_composed_frames(data)
+
+
+def parse_composed_frames(data):
+    """The frames in the output of compose_frames."""
     frames, at = [], 0
     while at < len(data):
         end = data.index(b"\n", at)

@@ -1,15 +1,20 @@
 """Dotwander.scr under Wine at 200 % (192 DPI): the program is per-monitor
 DPI aware, lays the settings dialog out at twice its size with nothing cut
 off, and shows each ladybug image pixel for pixel at the place the logical
-desktop gives it. Wine gives every monitor the one DPI of LogPixels."""
+desktop gives it. At 125 % and 150 % (120 and 144 DPI) a ladybug window is
+the frame the core resampled to the scale: the logical 40 x 40 (35 x 35)
+box times the scale, holding that frame exactly. Wine gives every monitor
+the one DPI of LogPixels."""
 
 import json
 import os
+import time
 import unittest
 
 from test_wine_dialog import (BOK, BUTTON1, CHBONTOP, CHBSTARTUP, CLOSE_MAIN_FORM, DIALOG_REGEX,
                               GROUPBOX1, LABEL1, LBHOMEPAGE, SEDFLY, SEDFLY_ARROWS, ADD_LADYBUG,
                               DialogTestCase)
+from framecompare import parse_composed_frames
 from wineharness import CASE_TIMEOUT, DIALOG_TITLE, FLY_NAME_REGEX, required_environment, wait_until
 
 PER_MONITOR_AWARE = 2
@@ -35,6 +40,20 @@ class HighDpiTestCase(DialogTestCase):
 
     def scaled(self, length):
         return length * self.dpi // 96
+
+    def platform_probe(self, x, y, *images):
+        """What platformprobe.exe reports after showing `images` in one
+        ladybug window at the logical x, y: {image: physical rect}, the
+        monitors, the screen and the cursor."""
+        probe = required_environment("DOTWANDER_PLATFORMPROBE")
+        self.desk.xdotool("mousemove", 1001, 601)
+        out = self.desk.wine(probe, str(x), str(y), *images).stdout
+        lines = [json.loads(line) for line in out.splitlines() if line.startswith("{")]
+        windows = {line["image"]: line["rect"] for line in lines if "image" in line}
+        monitors = [line for line in lines if "monitor" in line]
+        (screen,) = [line["screen"] for line in lines if "screen" in line]
+        (cursor,) = [line for line in lines if "cursor" in line]
+        return windows, monitors, screen, cursor
 
 
 class HighDpiDialogTest(HighDpiTestCase):
@@ -99,17 +118,6 @@ class HighDpiDialogTest(HighDpiTestCase):
 class PlatformAt192DpiTest(HighDpiTestCase):
     """The platform layer driven directly by platformprobe.exe."""
 
-    def platform_probe(self, x, y, *images):
-        probe = required_environment("DOTWANDER_PLATFORMPROBE")
-        self.desk.xdotool("mousemove", 1001, 601)
-        out = self.desk.wine(probe, str(x), str(y), *images).stdout
-        lines = [json.loads(line) for line in out.splitlines() if line.startswith("{")]
-        windows = {line["image"]: line["rect"] for line in lines if "image" in line}
-        monitors = [line for line in lines if "monitor" in line]
-        (screen,) = [line["screen"] for line in lines if "screen" in line]
-        (cursor,) = [line for line in lines if "cursor" in line]
-        return windows, monitors, screen, cursor
-
     def test_images_of_any_density_are_shown_pixel_for_pixel_at_the_logical_place(self):
         windows, monitors, screen, cursor = self.platform_probe(
             100, 50, "80x80@2", "70x70@2", "40x40@1", "120x120@3")
@@ -128,6 +136,121 @@ class PlatformAt192DpiTest(HighDpiTestCase):
 class PlatformAt96DpiTest(PlatformAt192DpiTest):
     dpi = 96
     screen_size = (1280, 1024)
+
+
+def first_device_pixel(logical, dpi):
+    """The first physical pixel of a logical one: where a window placed
+    there starts."""
+    return -(-logical * dpi // 96)
+
+
+def on_a_logical_pixel(physical, dpi):
+    return first_device_pixel(physical * 96 // dpi, dpi) == physical
+
+
+class AtFractionalDpi:
+    """The cases at a DPI that is no whole scale (a subclass gives DPI,
+    SCREEN_SIZE and SIDES), with picom, so that a window's pixels can be
+    read with their alpha."""
+
+    compositor = True
+    SIDES = None  # the big and the small ladybug's side in physical pixels
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.frames = None
+
+    def resampled_frames(self):
+        """Every frame image at this DPI's scale, as the Windows build of
+        the core resamples it."""
+        if self.frames is None:
+            tool = required_environment("DOTWANDER_COMPOSE_FRAMES")
+            out = self.desk.run(["wine", tool, str(self.dpi / 96)], binary=True, timeout=120)
+            type(self).frames = parse_composed_frames(out.stdout)
+        return self.frames
+
+    def test_the_resampled_frames_are_the_logical_box_times_the_scale(self):
+        self.assertEqual({(frame.width, frame.height) for frame in self.resampled_frames()},
+                         {(side, side) for side in self.SIDES})
+
+    def test_images_at_the_scale_are_shown_pixel_for_pixel_at_the_logical_place(self):
+        scale = f"{self.dpi / 96:g}"
+        big, small = (f"{side}x{side}@{scale}" for side in self.SIDES)
+        windows, monitors, screen, cursor = self.platform_probe(100, 50, big, small, "40x40@1")
+        at = [first_device_pixel(100, self.dpi), first_device_pixel(50, self.dpi)]
+        self.assertEqual(windows, {big: at + [self.SIDES[0]] * 2, small: at + [self.SIDES[1]] * 2,
+                                   "40x40@1": at + [40, 40]})
+        width, height = self.screen_size
+        logical = [width * 96 // self.dpi, height * 96 // self.dpi]
+        self.assertEqual(monitors, [{"monitor": [0, 0] + logical, "scale": self.dpi / 96,
+                                     "primary": 1}])
+        self.assertEqual(screen, logical)
+        self.assertEqual(cursor["cursor"], [1001 * 96 // self.dpi, 601 * 96 // self.dpi])
+
+    def test_ladybug_windows_are_the_resampled_size_at_logical_places_times_the_scale(self):
+        self.desk.xdotool("mousemove", 5, 5)
+        program = self.start("/s", settings={"Flies": 6})
+        wait_until(lambda: sum(fly["visible"] for fly in self.desk.flies()) == 6 or
+                   not program.running(), 2 * CASE_TIMEOUT, what="6 ladybugs")
+        self.assertTrue(program.running(), program.stderr()[-2000:])
+        sides, places = set(), set()
+        deadline = time.monotonic() + CASE_TIMEOUT
+        while len(places) < 20 and time.monotonic() < deadline:
+            for fly in self.desk.flies():
+                x, y, width, height = fly["rect"]
+                self.assertEqual(fly["dpi"], self.dpi)
+                sides.add((width, height))
+                places.add((x, y))
+        self.assertLessEqual(sides, {(side, side) for side in self.SIDES})
+        self.assertGreaterEqual(len(places), 20, "the ladybugs hardly walked")
+        between = [place for place in places
+                   if not (on_a_logical_pixel(place[0], self.dpi) and
+                           on_a_logical_pixel(place[1], self.dpi))]
+        self.assertEqual(between, [], "places that are no logical pixel's first physical pixel")
+
+    def test_a_ladybug_window_holds_a_resampled_frame_exactly(self):
+        frames = self.resampled_frames()
+        program = self.open_dialog()
+        self.menu_command(ADD_LADYBUG)
+        (window,) = self.desk.wait_visible(FLY_NAME_REGEX)
+        self.stand_still_under_pointer()
+        geometry = self.desk.window_info(window)
+        x, y, width, height = (geometry[k] for k in ("x", "y", "width", "height"))
+        self.assertIn((width, height), {(side, side) for side in self.SIDES})
+        content = self.desk.pixels(0, 0, width, height, window=window)
+        self.assertEqual(content, self.desk.pixels(0, 0, width, height, window=window),
+                         "the ladybug must stand still while it is looked at")
+        shown = b"".join(bytes(pixel) for row in content for pixel in row)
+        matching = [frame for frame in frames if frame.pixels == shown]
+        # Frames 6, 7, 8 and 10 repeat the pictures of 1, 2, 3 and 5.
+        self.assertIn(len(matching), (1, 2), "the window must hold one resampled frame")
+        # The pointer reaches the ladybug only where it is not transparent.
+        for alpha_wanted, reaches in ((0, False), (255, True)):
+            row, col = next((r, c) for r in range(height) for c in range(width)
+                            if content[r][c][3] == alpha_wanted)
+            self.desk.xdotool("mousemove", x + col, y + row)
+            under = self.desk.xdotool("getmouselocation").split("window:")[1].strip()
+            self.assertEqual(under == str(window), reaches, f"alpha {alpha_wanted}")
+        self.desk.send_message(DIALOG_TITLE, CLOSE_MAIN_FORM)
+        self.assert_exit(program, 0)
+
+
+class At120DpiTest(AtFractionalDpi, HighDpiTestCase):
+    """125 %: 50 x 50 and 44 x 44."""
+
+    dpi = 120
+    # 1280 x 1024 logical pixels, as large as the 96 DPI tests' screen.
+    screen_size = (1600, 1280)
+    SIDES = (50, 44)
+
+
+class At144DpiTest(AtFractionalDpi, HighDpiTestCase):
+    """150 %: 60 x 60 and 53 x 53."""
+
+    dpi = 144
+    screen_size = (1920, 1536)
+    SIDES = (60, 53)
 
 
 if __name__ == "__main__":

@@ -33,7 +33,7 @@ PresentOutcome FakeLadybugWindow::Present(const FrameImageView& image) {
   for (std::size_t i = 0; i < bytes; ++i) hash = (hash ^ image.pixels[i]) * 1099511628211u;
   record_.size = {image.width, image.height};
   record_.presented.push_back(
-      {record_.size, hash, record_.position.value_or(ScreenPoint{}), image.density});
+      {record_.size, hash, record_.position.value_or(ScreenPoint{}), image.density, image.scale});
   return {record_.perPixelAlphaError, !record_.presentFails};
 }
 

@@ -15,6 +15,7 @@ struct PresentedFrame {
   std::uint64_t pixelHash = 0;  // FNV-1a of the bytes
   ScreenPoint at;               // the window's position when it was presented
   int density = 1;              // image pixels per desktop pixel
+  double scale = 0;             // FrameImageView::scale
 };
 
 // What one window has been through; it outlives the window, so a test can

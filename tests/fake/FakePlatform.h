@@ -63,6 +63,7 @@ class FakePlatform final : public Platform {
   PixelSize WorkAreaSize() override;
   // `monitors` when set, else one monitor made of `screen` and `workArea`.
   Monitors DesktopMonitors() override;
+  bool ShowsFractionalScales() const override { return fractionalScales; }
   ScreenPoint CursorPosition() override { return cursor; }
   // The keys in keysDown and in keysPressed, which it then empties
   // ("pressed since the previous snapshot").
@@ -113,6 +114,8 @@ class FakePlatform final : public Platform {
   int screenReads = 0;
   int workAreaReads = 0;
   std::optional<Monitors> monitors;
+  // What ShowsFractionalScales answers.
+  bool fractionalScales = false;
   ScreenPoint cursor;
   std::set<int> keysDown;     // key codes
   std::set<int> keysPressed;  // key codes

@@ -1,12 +1,14 @@
 // The Windows platform layer driven directly, for the end-to-end tests: it
-// shows ladybug windows with images of any density, which the core may not
-// draw yet, and reports where the platform put them and what it reports of
-// the desktop, in JSON lines.
+// shows ladybug windows with images of any density or scale, which the core
+// may not draw yet, and reports where the platform put them and what it
+// reports of the desktop, in JSON lines.
 //
-//   platformprobe <x> <y> <width>x<height>@<density> ...
+//   platformprobe <x> <y> <width>x<height>@<scale> ...
 //       one ladybug window moved to the logical x, y, then shown with each
 //       image in turn (transparent pixels), its physical rectangle printed
-//       after each; then the monitors and the cursor as the core sees them
+//       after each; then the monitors and the cursor as the core sees them.
+//       A whole scale (1, 2, 3) is an image of that density; any other
+//       (1.25) one resampled to that scale from the density above it.
 #include <windows.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "Win32Platform.h"
+#include "render/SpriteDensity.h"
 
 namespace {
 
@@ -55,7 +58,7 @@ int main(int argc, char** argv) {
     setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));
   }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: platformprobe <x> <y> <width>x<height>@<density> ...\n");
+    std::fprintf(stderr, "usage: platformprobe <x> <y> <width>x<height>@<scale> ...\n");
     return 64;
   }
   auto platform = dotwander::CreatePlatform(argc, argv);
@@ -65,10 +68,13 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     int width = 0;
     int height = 0;
-    int density = 0;
-    if (std::sscanf(argv[i], "%dx%d@%d", &width, &height, &density) != 3) return 64;
+    double scale = 0;
+    if (std::sscanf(argv[i], "%dx%d@%lf", &width, &height, &scale) != 3 || scale < 1) return 64;
     const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
-    window->Present({width, height, pixels.data(), density});
+    dotwander::FrameImageView image{width, height, pixels.data(),
+                                    dotwander::SpriteDensityFor(scale)};
+    if (!dotwander::IsWholeScale(scale)) image.scale = scale;
+    window->Present(image);
     if (i == 3) window->ShowAndRaise();
     PrintWindowRect(argv[i]);
   }

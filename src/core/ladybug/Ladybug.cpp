@@ -56,13 +56,14 @@ void Ladybug::StartOn(const Monitor& monitor) {
   posX_ = centre.x;
   posY_ = centre.y;
   MoveWindowTo(centre);
-  density_ = SpriteDensityFor(monitor.scale);
+  pictureScale_ = PictureScaleOn(monitor);
   NewRun(true);
   Redraw();
 }
 
 void Ladybug::Redraw() {
-  const FrameImageView image = host_.GetCompositor().Compose(frameName_, shade_, density_);
+  const FrameImageView image =
+      host_.GetCompositor().ComposeAtScale(frameName_, shade_, pictureScale_);
   // Both boxes come after the presentation: a box's own message loop runs
   // other ladybugs' redraws, which compose into the same bitmap.
   const PresentOutcome outcome = window_->Present(image);
@@ -83,29 +84,33 @@ void Ladybug::KeepOnDesktop(const Monitors& monitors) {
     posY_ = kept.y;
     MoveWindowTo({RoundToPixel(posX_), RoundToPixel(posY_)});
   }
-  // A ladybug standing still would otherwise keep the old density until
+  // A ladybug standing still would otherwise keep the old scale until
   // its next step.
   if (FollowMonitor(monitors)) host_.RunEventHandler([this] { Redraw(); });
 }
 
+double Ladybug::PictureScaleOn(const Monitor& monitor) const {
+  return PictureScaleFor(monitor.scale, host_.GetPlatform().ShowsFractionalScales());
+}
+
 bool Ladybug::FollowMonitor(const Monitors& monitors) {
-  const int before = density_;
+  const double before = pictureScale_;
   if (monitors.size() == 1) {
-    density_ = SpriteDensityFor(monitors.front().scale);
+    pictureScale_ = PictureScaleOn(monitors.front());
   } else {
     // The monitor under the middle of its picture; where none is (a gap
-    // between monitors), it keeps the density it had.
+    // between monitors), it keeps the scale it had.
     const int half = (sizeSuffix_.empty() ? kBigSide : kSmallSide) / 2;
     const ScreenPoint topLeft = windowPosition_.value_or(ScreenPoint{});
     const ScreenPoint middle{topLeft.x + half, topLeft.y + half};
     for (const Monitor& monitor : monitors) {
       if (monitor.area.Contains(middle)) {
-        density_ = SpriteDensityFor(monitor.scale);
+        pictureScale_ = PictureScaleOn(monitor);
         break;
       }
     }
   }
-  return density_ != before;
+  return pictureScale_ != before;
 }
 
 void Ladybug::SetOnTop(bool onTop) { window_->SetTopmost(onTop); }

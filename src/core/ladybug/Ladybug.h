@@ -12,6 +12,7 @@
 #include "ladybug/LadybugTimer.h"
 #include "platform.h"
 #include "render/FrameCompositor.h"
+#include "render/SpriteDensity.h"
 
 namespace dotwander {
 
@@ -49,7 +50,7 @@ class Ladybug final : public LadybugWindowEvents {
   // Starts at the monitor's centre.
   void StartOn(const Monitor& monitor);
   // Back onto the desktop after its monitors changed, if it is off it now;
-  // drawn again at once if that puts it on a monitor of another density.
+  // drawn again at once if that puts it on a monitor of another scale.
   void KeepOnDesktop(const Monitors& monitors);
   void Redraw();
   void SetOnTop(bool onTop);
@@ -68,13 +69,17 @@ class Ladybug final : public LadybugWindowEvents {
   const ShadeOverlay& Shade() const { return shade_; }
   const LadybugTimer& Timer() const { return *timer_; }
   // The sprite density it is drawn at (render/SpriteDensity.h).
-  int Density() const { return density_; }
+  int Density() const { return SpriteDensityFor(pictureScale_); }
+  // The scale its picture is drawn for: the density, or a monitor's
+  // fractional scale (PictureScaleFor).
+  double PictureScale() const { return pictureScale_; }
 
  private:
   void MoveWindowTo(ScreenPoint topLeft);
-  // Takes the density of the monitor its window is on; returns whether it
-  // changed.
+  // Takes the picture scale of the monitor its window is on; returns
+  // whether it changed.
   bool FollowMonitor(const Monitors& monitors);
+  double PictureScaleOn(const Monitor& monitor) const;
 
   LadybugHost& host_;
   std::string name_;
@@ -89,7 +94,7 @@ class Ladybug final : public LadybugWindowEvents {
   int baseInterval_ = 20;
   std::string sizeSuffix_;
   std::string frameName_;
-  int density_ = 1;
+  double pictureScale_ = 1;
 
   ShadeOverlay shade_;
   // Declared before the timer it owns, so that the timer dies first.

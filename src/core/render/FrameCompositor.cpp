@@ -1,6 +1,7 @@
 #include "render/FrameCompositor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Error.h"
@@ -104,6 +105,12 @@ FrameImageView FrameCompositor::Compose(std::string_view frameName, const ShadeO
   return cache_.Find(file.data(), shadeKey).value_or(image);
 }
 
+FrameImageView FrameCompositor::ComposeAtScale(std::string_view frameName,
+                                               const ShadeOverlay& shade, double scale) {
+  if (IsWholeScale(scale)) return Compose(frameName, shade, static_cast<int>(std::round(scale)));
+  return ComposeFromSheet(frameName, shade, SpriteDensityFor(scale), scale);
+}
+
 FrameImageView FrameCompositor::ComposePng(std::span<const std::uint8_t> file,
                                            const ShadeOverlay& shade, PngChecksums checksums) {
   framePng_.Load(file, checksums);
@@ -125,7 +132,8 @@ FrameImageView FrameCompositor::ComposePng(std::span<const std::uint8_t> file,
 }
 
 FrameImageView FrameCompositor::ComposeFromSheet(std::string_view frameName,
-                                                 const ShadeOverlay& shade, int density) {
+                                                 const ShadeOverlay& shade, int density,
+                                                 double resampleTo) {
   density = std::min(density, kHighestSpriteDensity);
   const DenseSpriteSheet& sheet = Sheet(density);
   const SheetPicture* frame = sheet.Find(UpperCaseSpriteName(frameName));
@@ -140,9 +148,28 @@ FrameImageView FrameCompositor::ComposeFromSheet(std::string_view frameName,
     if (!shadePicture) throw PngError(kSpriteNotFoundMessage);
   }
   const std::uint8_t* shadeKey = shadePicture ? shadePicture->firstRow : nullptr;
-  if (const std::optional<FrameImageView> stored = cache_.Find(frame->firstRow, shadeKey)) {
-    return *stored;
+  if (resampleTo > 0) {
+    if (const std::optional<FrameImageView> stored =
+            cache_.Find(frame->firstRow, shadeKey, resampleTo)) {
+      return *stored;
+    }
   }
+  const std::optional<FrameImageView> composed = cache_.Find(frame->firstRow, shadeKey);
+  if (composed && resampleTo <= 0) return *composed;
+  const FrameImageView source =
+      composed ? *composed : ComposeSheetPicture(*frame, shadePicture, density);
+  if (resampleTo > 0) {
+    const FrameImageView resampled = resampler_.Resample(source, resampleTo);
+    cache_.Store(frame->firstRow, shadeKey, resampled);
+    return cache_.Find(frame->firstRow, shadeKey, resampleTo).value_or(resampled);
+  }
+  cache_.Store(frame->firstRow, shadeKey, source);
+  return cache_.Find(frame->firstRow, shadeKey).value_or(source);
+}
+
+FrameImageView FrameCompositor::ComposeSheetPicture(const SheetPicture& framePicture,
+                                                    const SheetPicture* shadePicture, int density) {
+  const SheetPicture* frame = &framePicture;
   frameBitmap_.Reset(frame->width, frame->height);
   const int shadedRows = shadePicture ? std::min(frame->height, shadePicture->height) : 0;
   const int shadedColumns = shadePicture ? std::min(frame->width, shadePicture->width) : 0;
@@ -152,8 +179,7 @@ FrameImageView FrameCompositor::ComposeFromSheet(std::string_view frameName,
   }
   FrameImageView image = frameBitmap_.View();
   image.density = density;
-  cache_.Store(frame->firstRow, shadeKey, image);
-  return cache_.Find(frame->firstRow, shadeKey).value_or(image);
+  return image;
 }
 
 const DenseSpriteSheet& FrameCompositor::Sheet(int density) {

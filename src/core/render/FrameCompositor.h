@@ -25,6 +25,7 @@
 #include "render/ComposedFrameCache.h"
 #include "render/DenseSpriteSheet.h"
 #include "render/FrameBitmap.h"
+#include "render/FrameResampler.h"
 #include "render/SpriteDensity.h"
 
 namespace dotwander {
@@ -67,7 +68,11 @@ class FrameCompositor {
   // and the whole set takes 11.6 and 26.2 MiB: about half of it and a
   // quarter are kept, the first shown; the others are composed from the
   // decoded sheet on each redraw, which costs a few microseconds, so that
-  // 99 ladybugs at 2x stay within 48 MiB.
+  // 99 ladybugs at 2x stay within 48 MiB. Frames resampled to a
+  // fractional scale are kept under a third more for each scale (8 MiB;
+  // ComposedFrameCache::ByteLimitAtScale): all of them at 1.25 (4.6 MiB)
+  // and 1.5 (6.6 MiB), nine tenths at 1.75 (8.9 MiB), while the frames of
+  // the density they are made from are not kept for them.
   static constexpr std::size_t kDefaultCacheBytes = 6 * 1024 * 1024;
 
   explicit FrameCompositor(std::size_t cacheBytesPerDensity = kDefaultCacheBytes);
@@ -87,6 +92,13 @@ class FrameCompositor {
   // is not the sprite set's is asked for above 1x); the decoder and the
   // bitmap then keep the frame and image they held.
   FrameImageView Compose(std::string_view frameName, const ShadeOverlay& shade, int density = 1);
+  // The same for the picture scale a ladybug is drawn for
+  // (PictureScaleFor): a whole scale is Compose at that density, exactly;
+  // a fractional one is the frame composed at SpriteDensityFor(scale) and
+  // resampled to it (FrameResampler), kept like the composed frames under
+  // a limit of its own (ComposedFrameCache), its source not kept for it.
+  FrameImageView ComposeAtScale(std::string_view frameName, const ShadeOverlay& shade,
+                                double scale);
   // The same for a frame given as the bytes of a PNG file, always decoded:
   // such bytes need not outlive the call, so they cannot key the cache.
   FrameImageView ComposePng(std::span<const std::uint8_t> file, const ShadeOverlay& shade,
@@ -100,8 +112,14 @@ class FrameCompositor {
   std::size_t SheetBytes() const;
 
  private:
+  // With `resampleTo` above 0, the frame resampled to that scale: that is
+  // what is kept, not the frame at `density` it is made from.
   FrameImageView ComposeFromSheet(std::string_view frameName, const ShadeOverlay& shade,
-                                  int density);
+                                  int density, double resampleTo = 0);
+  // The picture under the shade in the working bitmap, marked with the
+  // density.
+  FrameImageView ComposeSheetPicture(const SheetPicture& frame, const SheetPicture* shade,
+                                     int density);
   const DenseSpriteSheet& Sheet(int density);
 
   PngDecoder framePng_;
@@ -112,6 +130,7 @@ class FrameCompositor {
   // Computing them on every redraw cost a fifth of the program's CPU time.
   std::unordered_set<const std::uint8_t*> checkedSprites_;
   ComposedFrameCache cache_;
+  FrameResampler resampler_;
   // The sheets of densities 2 and 3, once asked for.
   std::array<std::unique_ptr<DenseSpriteSheet>, kHighestSpriteDensity - 1> sheets_;
 };

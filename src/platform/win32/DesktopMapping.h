@@ -7,7 +7,7 @@
 
 #include <unordered_set>
 
-#include "LogicalDesktop.h"
+#include "desktop/LogicalDesktop.h"
 
 namespace dotwander {
 

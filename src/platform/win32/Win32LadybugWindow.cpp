@@ -75,11 +75,13 @@ void Win32LadybugWindow::SetPhysicalBounds(PixelSize physicalSize) {
 
 PresentOutcome Win32LadybugWindow::Present(const FrameImageView& image) {
   // One image pixel is one physical pixel: the core drew the image for the
-  // scale of the monitor the ladybug is on. A change of density changes the
-  // logical size and with it the monitor that places the window.
+  // scale of the monitor the ladybug is on, at a whole density (80 x 80 at
+  // 192 DPI) or resampled to the monitor's own scale (50 x 50 at 120 DPI,
+  // 60 x 60 at 144), and either way it covers its logical box. A change of
+  // scale changes the logical size and with it the monitor that places the
+  // window.
   if (image.width > 0 && image.height > 0) {
-    const int density = image.density > 0 ? image.density : 1;
-    logicalSize_ = {image.width / density, image.height / density};
+    logicalSize_ = image.DesktopSize();
     SetPhysicalBounds({image.width, image.height});
   }
   return {layeredStyleError_, presenter_.Present(window_, image)};
@@ -127,7 +129,10 @@ LRESULT CALLBACK Win32LadybugWindow::WindowProc(HWND window, UINT message, WPARA
         // monitor's DPI changed. The size the system suggests is not taken:
         // the core chooses the image for the monitor, and the window is as
         // large as the image. The monitors are read again, in case a scale
-        // changed.
+        // changed: the core then hears of it (ProgramEvents::MonitorsChanged)
+        // and draws the ladybug again for the new scale, whole or not. A
+        // ladybug that walked onto another monitor is drawn for it with
+        // its step.
         self->mapping_.RequestCheck();
         return 0;
       default:

@@ -1,7 +1,8 @@
 // A ladybug's window: a pop-up owned by the application's window, made
 // layered at its creation, reporting pointer movement and double-clicks to
-// its ladybug. It is as large as the image it shows, in physical pixels,
-// and placed where the logical desktop puts its logical position.
+// its ladybug. It is as large as the image it shows, in physical pixels
+// (round(40 * s) on a side at scale s: 50 at 120 DPI), and placed where the
+// logical desktop puts its logical position.
 #pragma once
 
 #include <windows.h>

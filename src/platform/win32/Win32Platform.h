@@ -45,6 +45,10 @@ class Win32Platform final : public Platform {
   PixelSize PrimaryScreenSize() override;
   PixelSize WorkAreaSize() override;
   Monitors DesktopMonitors() override;
+  // A ladybug window shows its image pixel for pixel at any DPI: at 120
+  // DPI the 50 x 50 picture the core resampled for 1.25, not the 80 x 80
+  // one of density 2.
+  bool ShowsFractionalScales() const override { return true; }
   ScreenPoint CursorPosition() override;
   KeySnapshot TakeKeySnapshot() override;
   std::uint32_t MillisecondCount() override;

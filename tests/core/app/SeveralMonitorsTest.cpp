@@ -5,7 +5,9 @@
 // a ladybug is drawn at the density of the monitor it is on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/Application.h"
@@ -150,6 +152,42 @@ TEST(SeveralMonitors, AStandingLadybugIsDrawnAgainWhenItsMonitorChangesScale) {
   EXPECT_EQ(presented.back().density, 3);
   EXPECT_EQ(presented.back().size, (PixelSize{120, 120}));
   EXPECT_EQ(presented.back().at, presented.front().at);
+}
+
+TEST(SeveralMonitors, AtFractionalScalesALadybugIsItsLogicalSizeTimesTheScale) {
+  for (const bool fractional : {true, false}) {
+    for (const bool small : {false, true}) {
+      SCOPED_TRACE(std::string(small ? "small" : "big") + (fractional ? "" : ", whole only"));
+      Desk desk("/c");
+      desk.platform.fractionalScales = fractional;
+      desk.form->LoadSettingsAndStart();
+      // It starts at 100,100 on the 125 % monitor and walks right onto the
+      // 150 % one.
+      desk.platform.monitors =
+          Monitors{MonitorAt(0, 0, 200, 200, true, 1.25), MonitorAt(200, 0, 200, 200, false, 1.5)};
+      fake::QueueCreation(desk.random, {.small = small, .heading = 15, .steps = 100, .turn = 0});
+      desk.app.CreateLadybug();
+      for (int tick = 0; tick < 70; ++tick) desk.platform.Advance(20);
+      const int side = small ? 35 : 40;
+      const std::vector<fake::PresentedFrame>& presented = desk.platform.windows.at(0).presented;
+      ASSERT_GT(presented.size(), 60u);
+      for (const fake::PresentedFrame& frame : presented) {
+        const double scale = frame.at.x + side / 2 < 200 ? 1.25 : 1.5;
+        ASSERT_EQ(frame.density, 2) << "at " << frame.at.x;
+        if (fractional) {
+          const int expected = static_cast<int>(std::floor(side * scale + 0.5));
+          ASSERT_EQ(frame.scale, scale) << "at " << frame.at.x;
+          ASSERT_EQ(frame.size, (PixelSize{expected, expected})) << "at " << frame.at.x;
+        } else {
+          ASSERT_EQ(frame.scale, 0.0);
+          ASSERT_EQ(frame.size, (PixelSize{2 * side, 2 * side})) << "at " << frame.at.x;
+        }
+      }
+      const Ladybug& ladybug = *desk.app.Ladybugs()[0];
+      EXPECT_EQ(ladybug.PictureScale(), fractional ? 1.5 : 2.0);
+      EXPECT_EQ(ladybug.Density(), 2);
+    }
+  }
 }
 
 }  // namespace

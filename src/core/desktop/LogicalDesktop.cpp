@@ -1,4 +1,4 @@
-#include "LogicalDesktop.h"
+#include "desktop/LogicalDesktop.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,8 +9,6 @@
 namespace dotwander {
 namespace {
 
-constexpr std::int64_t kDefaultDpi = 96;
-
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
@@ -19,10 +17,11 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); 
 
 std::int64_t RoundDiv(std::int64_t a, std::int64_t b) { return FloorDiv(2 * a + b, 2 * b); }
 
-// A physical length in logical pixels at `dpi`. Rounded up, so that a
-// monitor's logical size covers every physical pixel of it.
-int LogicalLength(std::int64_t physical, int dpi) {
-  return static_cast<int>(CeilDiv(physical * kDefaultDpi, dpi));
+// A physical length in logical pixels at `dpi` (`unit` being scale 1).
+// Rounded up, so that a monitor's logical size covers every physical pixel
+// of it.
+int LogicalLength(std::int64_t physical, int dpi, std::int64_t unit) {
+  return static_cast<int>(CeilDiv(physical * unit, dpi));
 }
 
 // One axis of a monitor: its physical start and length, its logical start
@@ -37,13 +36,13 @@ struct Span {
 };
 
 // Where `placing` starts logically on this axis, placed against `placed`.
-std::int64_t LogicalStartBeside(const Span& placed, const Span& placing) {
+std::int64_t LogicalStartBeside(const Span& placed, const Span& placing, std::int64_t unit) {
   if (placing.start >= placed.End()) {
     return placed.logicalStart + placed.logicalLength +
-           LogicalLength(placing.start - placed.End(), placed.dpi);
+           LogicalLength(placing.start - placed.End(), placed.dpi, unit);
   }
   if (placing.End() <= placed.start) {
-    return placed.logicalStart - LogicalLength(placed.start - placing.End(), placed.dpi) -
+    return placed.logicalStart - LogicalLength(placed.start - placing.End(), placed.dpi, unit) -
            placing.logicalLength;
   }
   // The ranges overlap: the middle of the overlap (twice it, to stay in
@@ -51,9 +50,8 @@ std::int64_t LogicalStartBeside(const Span& placed, const Span& placing) {
   const std::int64_t middleTwice =
       std::max(placed.start, placing.start) + std::min(placed.End(), placing.End());
   const std::int64_t onPlaced =
-      placed.logicalStart +
-      RoundDiv((middleTwice - 2 * placed.start) * kDefaultDpi, 2 * placed.dpi);
-  return onPlaced - RoundDiv((middleTwice - 2 * placing.start) * kDefaultDpi, 2 * placing.dpi);
+      placed.logicalStart + RoundDiv((middleTwice - 2 * placed.start) * unit, 2 * placed.dpi);
+  return onPlaced - RoundDiv((middleTwice - 2 * placing.start) * unit, 2 * placing.dpi);
 }
 
 // How far apart two ranges are (0 when they touch or overlap), and how
@@ -93,21 +91,23 @@ std::int32_t ToInt32(std::int64_t value) {
 
 }  // namespace
 
-LogicalDesktop::LogicalDesktop(std::vector<PhysicalMonitor> monitors)
-    : physical_(std::move(monitors)) {
+LogicalDesktop::LogicalDesktop(std::vector<PhysicalMonitor> monitors, int defaultDpi)
+    : physical_(std::move(monitors)),
+      defaultDpi_(defaultDpi > 0 ? defaultDpi : LogicalDesktop::kDefaultDpi) {
+  const std::int64_t unit = defaultDpi_;
   for (PhysicalMonitor& monitor : physical_) {
-    if (monitor.dpi <= 0) monitor.dpi = static_cast<int>(kDefaultDpi);
+    if (monitor.dpi <= 0) monitor.dpi = static_cast<int>(unit);
   }
   const std::size_t count = physical_.size();
   logical_.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     const PhysicalMonitor& physical = physical_[i];
     Monitor& logical = logical_[i];
-    logical.area.width = LogicalLength(physical.area.width, physical.dpi);
-    logical.area.height = LogicalLength(physical.area.height, physical.dpi);
-    logical.workArea = {LogicalLength(physical.workArea.width, physical.dpi),
-                        LogicalLength(physical.workArea.height, physical.dpi)};
-    logical.scale = static_cast<double>(physical.dpi) / static_cast<double>(kDefaultDpi);
+    logical.area.width = LogicalLength(physical.area.width, physical.dpi, unit);
+    logical.area.height = LogicalLength(physical.area.height, physical.dpi, unit);
+    logical.workArea = {LogicalLength(physical.workArea.width, physical.dpi, unit),
+                        LogicalLength(physical.workArea.height, physical.dpi, unit)};
+    logical.scale = static_cast<double>(physical.dpi) / static_cast<double>(unit);
     logical.primary = physical.primary;
   }
   if (count == 0) return;
@@ -119,10 +119,8 @@ LogicalDesktop::LogicalDesktop(std::vector<PhysicalMonitor> monitors)
       primary != physical_.end() ? static_cast<std::size_t>(primary - physical_.begin()) : 0;
   // The system puts the primary at 0,0; should it not, its corner is
   // scaled like any other point of it.
-  logical_[first].area.x =
-      ToInt32(FloorDiv(physical_[first].area.x * kDefaultDpi, physical_[first].dpi));
-  logical_[first].area.y =
-      ToInt32(FloorDiv(physical_[first].area.y * kDefaultDpi, physical_[first].dpi));
+  logical_[first].area.x = ToInt32(FloorDiv(physical_[first].area.x * unit, physical_[first].dpi));
+  logical_[first].area.y = ToInt32(FloorDiv(physical_[first].area.y * unit, physical_[first].dpi));
   placed[first] = true;
 
   auto spans = [this](std::size_t i) {
@@ -158,8 +156,8 @@ LogicalDesktop::LogicalDesktop(std::vector<PhysicalMonitor> monitors)
     const auto [placing, against] = *best;
     const auto [px, py] = spans(against);
     const auto [mx, my] = spans(placing);
-    logical_[placing].area.x = ToInt32(LogicalStartBeside(px, mx));
-    logical_[placing].area.y = ToInt32(LogicalStartBeside(py, my));
+    logical_[placing].area.x = ToInt32(LogicalStartBeside(px, mx, unit));
+    logical_[placing].area.y = ToInt32(LogicalStartBeside(py, my, unit));
     placed[placing] = true;
   }
 }
@@ -173,38 +171,38 @@ int LogicalDesktop::MonitorAtPhysical(ScreenPoint physical) const {
 }
 
 ScreenPoint LogicalDesktop::ToLogical(ScreenPoint physical) const {
+  const std::int64_t unit = defaultDpi_;
   const int index = MonitorAtPhysical(physical);
   if (index < 0) return physical;
   const PhysicalMonitor& from = physical_[static_cast<std::size_t>(index)];
   const ScreenRect& to = logical_[static_cast<std::size_t>(index)].area;
   // Rounded down: the logical pixel that holds the physical one.
-  return {
-      ToInt32(to.x + FloorDiv((std::int64_t{physical.x} - from.area.x) * kDefaultDpi, from.dpi)),
-      ToInt32(to.y + FloorDiv((std::int64_t{physical.y} - from.area.y) * kDefaultDpi, from.dpi))};
+  return {ToInt32(to.x + FloorDiv((std::int64_t{physical.x} - from.area.x) * unit, from.dpi)),
+          ToInt32(to.y + FloorDiv((std::int64_t{physical.y} - from.area.y) * unit, from.dpi))};
 }
 
 ScreenPoint LogicalDesktop::ToPhysical(ScreenPoint logical) const {
+  const std::int64_t unit = defaultDpi_;
   const int index = MonitorAtLogical(logical);
   if (index < 0) return logical;
   const PhysicalMonitor& to = physical_[static_cast<std::size_t>(index)];
   const ScreenRect& from = logical_[static_cast<std::size_t>(index)].area;
   // Rounded up, so that ToLogical gives the logical point back.
-  return {ToInt32(to.area.x + CeilDiv((std::int64_t{logical.x} - from.x) * to.dpi, kDefaultDpi)),
-          ToInt32(to.area.y + CeilDiv((std::int64_t{logical.y} - from.y) * to.dpi, kDefaultDpi))};
+  return {ToInt32(to.area.x + CeilDiv((std::int64_t{logical.x} - from.x) * to.dpi, unit)),
+          ToInt32(to.area.y + CeilDiv((std::int64_t{logical.y} - from.y) * to.dpi, unit))};
 }
 
 ScreenPoint LogicalDesktop::WindowToPhysical(ScreenPoint logicalTopLeft,
                                              PixelSize logicalSize) const {
+  const std::int64_t unit = defaultDpi_;
   const ScreenPoint middle{logicalTopLeft.x + logicalSize.width / 2,
                            logicalTopLeft.y + logicalSize.height / 2};
   const int index = MonitorAtLogical(middle);
   if (index < 0) return logicalTopLeft;
   const PhysicalMonitor& to = physical_[static_cast<std::size_t>(index)];
   const ScreenRect& from = logical_[static_cast<std::size_t>(index)].area;
-  return {
-      ToInt32(to.area.x + CeilDiv((std::int64_t{logicalTopLeft.x} - from.x) * to.dpi, kDefaultDpi)),
-      ToInt32(to.area.y +
-              CeilDiv((std::int64_t{logicalTopLeft.y} - from.y) * to.dpi, kDefaultDpi))};
+  return {ToInt32(to.area.x + CeilDiv((std::int64_t{logicalTopLeft.x} - from.x) * to.dpi, unit)),
+          ToInt32(to.area.y + CeilDiv((std::int64_t{logicalTopLeft.y} - from.y) * to.dpi, unit))};
 }
 
 }  // namespace dotwander

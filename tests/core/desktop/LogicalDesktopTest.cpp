@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "LogicalDesktop.h"
+#include "desktop/LogicalDesktop.h"
 
 namespace dotwander {
 namespace {

@@ -15,6 +15,11 @@
 // logical coordinates are physical ones divided by it; at 96 DPI they are
 // the physical ones.
 //
+// Windows lays out its monitors this way, and the X11 platform makes the
+// same logical desktop from Qt's screens (device pixel ratios instead of
+// DPIs), so that ladybugs cross between touching monitors of mixed scales
+// on both.
+//
 // Plain C++: no system call, so that it can be tested with tables.
 #pragma once
 
@@ -29,7 +34,7 @@ namespace dotwander {
 struct PhysicalMonitor {
   ScreenRect area;      // physical pixels of the system's virtual screen
   ScreenRect workArea;  // likewise
-  int dpi = 96;         // effective DPI: 96 at 100 % scaling
+  int dpi = 96;         // effective DPI: 96 (the default DPI) at 100 % scaling
   bool primary = false;
   friend bool operator==(const PhysicalMonitor&, const PhysicalMonitor&) = default;
 };
@@ -38,14 +43,18 @@ class LogicalDesktop {
  public:
   // No monitor known: logical and physical pixels are the same.
   LogicalDesktop() = default;
-  explicit LogicalDesktop(std::vector<PhysicalMonitor> monitors);
+  // `defaultDpi` is the DPI of scale 1: 96 on Windows; a finer unit (9600)
+  // takes a device pixel ratio in hundredths of a percent.
+  explicit LogicalDesktop(std::vector<PhysicalMonitor> monitors, int defaultDpi = kDefaultDpi);
 
-  // In the order given; Monitor::scale is the DPI / 96.
+  static constexpr int kDefaultDpi = 96;
+
+  // In the order given; Monitor::scale is the DPI / the default DPI.
   const Monitors& LogicalMonitors() const { return logical_; }
 
   // A point on the monitor that holds it (or the nearest one), mapped by
   // that monitor's scale. ToLogical(ToPhysical(p)) == p on monitors of
-  // 96 DPI or more.
+  // the default DPI or more.
   ScreenPoint ToLogical(ScreenPoint physical) const;
   ScreenPoint ToPhysical(ScreenPoint logical) const;
   // The physical top-left corner of a window covering `logicalSize` from
@@ -63,6 +72,7 @@ class LogicalDesktop {
 
   std::vector<PhysicalMonitor> physical_;
   Monitors logical_;
+  int defaultDpi_ = kDefaultDpi;
 };
 
 }  // namespace dotwander
