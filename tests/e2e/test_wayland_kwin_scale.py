@@ -1,27 +1,32 @@
-"""The program on a compositor that scales by a fraction (a headless KWin at
-150 %): it reads the output's scale of 1.5, run mode shows its ladybug at
-the output's centre in desktop pixels (physical pixels 1.5 times as far),
-as large as 1.5 times its desktop size, and a key ends run mode."""
+"""The program on a compositor that scales by a fraction (a headless KWin
+at 125 % and at 150 %): it reads the output's fractional scale, and run
+mode shows its ladybug as the frame resampled to that scale, pixel for
+pixel (50 x 50 physical pixels for its 40 x 40 desktop pixels at 125 %),
+with its window's top-left corner at the output's centre in desktop pixels
+(the scale times as far in physical pixels). A key ends run mode, and so
+does a pointer move of 6 desktop pixels but not one of 5."""
 
 import unittest
 
-from framecompare import composed_frames
 from kwinharness import KEY_A, KwinTestCase
 from sessionharness import program_path, wait_until
-from waylandharness import require_wayland_platform
+from waylandharness import LadybugFinder, require_wayland_platform
 
-SCALE = 1.5
-LADYBUG = 40  # desktop pixels a ladybug's window covers
+SIZES = (40, 35)  # a big and a small ladybug, in desktop pixels
 OUT_OF_THE_WAY = (5, 5)
 
 
-class FractionalScale(KwinTestCase):
-    scale = SCALE
+class AtFractionalScale:
+    """The cases at `scale`, for a KwinTestCase of that scale."""
+
+    scale = None
 
     @classmethod
     def setUpClass(cls):
         require_wayland_platform()
         super().setUpClass()
+        # Every frame resampled to the scale, as it looks over KWin's black.
+        cls.finder = LadybugFinder(background=cls.kwin.background, density=cls.scale)
 
     def run_ladybugs(self, flies):
         self.kwin.write_settings(f"Flies={flies}\n")
@@ -32,10 +37,12 @@ class FractionalScale(KwinTestCase):
         return program
 
     def first_look(self):
-        """The boxes of pixels that differ from the background on the first
-        screenshot that shows anything, largest first."""
-        return wait_until(lambda: self.kwin.screenshot().differing_boxes(self.kwin.background),
-                          timeout=15, interval=0.1, what="the ladybug to show")
+        """The ladybugs and the other differing pixels on the first
+        screenshot that shows anything (LadybugFinder.find)."""
+        def look():
+            found = self.finder.find(self.kwin.screenshot())
+            return found if found[0] or found[1] else None
+        return wait_until(look, timeout=15, interval=0.1, what="the ladybug to show")
 
     # KWin first tells a new surface a preferred scale of 1, and the
     # output's own only once the surface is mapped.
@@ -45,51 +52,50 @@ class FractionalScale(KwinTestCase):
         wait_until(lambda: "dotwander: wayland output" in program.stderr(),
                    what="the program to describe the output")
         self.assertIn(f"dotwander: wayland output {width}x{height} at 0,0, "
-                      f"work area {width}x{height}, scale {SCALE:g}, primary",
+                      f"work area {width}x{height}, scale {self.scale:g}, primary",
                       program.stderr())
 
-    def test_run_mode_at_150_percent_shows_the_ladybug_at_the_centre_and_a_key_ends_it(self):
-        width, height = self.kwin.width, self.kwin.height
-        # Its window's top-left corner at the output's centre, in physical
-        # pixels; filtering may spill a pixel over the window's edge.
-        window = (width // 2 * SCALE, height // 2 * SCALE, LADYBUG * SCALE, LADYBUG * SCALE)
+    def test_the_ladybug_is_its_resampled_frame_at_the_centre_and_a_key_ends_run_mode(self):
+        centre = (round(self.kwin.width // 2 * self.scale),
+                  round(self.kwin.height // 2 * self.scale))
         # It stays there for its first pause (1 ms to 6 s): a ladybug that
         # walked off before the first screenshot gets another try.
         for _ in range(3):
             program = self.run_ladybugs(1)
-            boxes = self.first_look()
-            if all(_inside(box, window, margin=1) for box in boxes):
+            ladybugs, strangers = self.first_look()
+            if len(ladybugs) == 1 and not strangers and ladybugs[0][:2] == centre:
                 break
             program.kill()
         else:
-            self.fail(f"the ladybug was never seen whole in {window}: {boxes}")
-        # Drawn 1.5 times as large, not at its desktop size: its pixels
-        # reach further than any first frame's drawn one to one, with a
-        # pixel of filtering on each side (the filter also fades the
-        # faintest edge pixels into the background).
-        x0 = min(x for x, _, _, _ in boxes)
-        x1 = max(x + w for x, _, w, _ in boxes)
-        y0 = min(y for _, y, _, _ in boxes)
-        y1 = max(y + h for _, y, _, h in boxes)
-        one_to_one = max(drawn_extent(frame) for frame in composed_frames()
-                         if frame.name in ("1_1", "1_1sml") and frame.shade == "none")
-        self.assertGreater(max(x1 - x0, y1 - y0), one_to_one + 2, boxes)
+            self.fail(f"the ladybug was never seen as a resampled frame with its corner at "
+                      f"{centre}: found {ladybugs}, other pixels in {strangers[:3]}")
+        frame = ladybugs[0][2]
+        # Each side the desktop size times the scale, halves up: 35 at 150 %
+        # is 53.
+        self.assertIn((frame.width, frame.height),
+                      [(int(size * self.scale + 0.5),) * 2 for size in SIZES])
         self.kwin.keys(KEY_A)
         self.assertEqual(program.wait_exit(timeout=5), 0, program.stderr())
 
+    def test_the_pointer_may_move_five_desktop_pixels_not_six(self):
+        program = self.run_ladybugs(1)
+        self.first_look()
+        # A move before the watch has heard where the pointer starts would
+        # become the start.
+        wait_until(lambda: "input watch on:" in program.stderr(),
+                   what="run mode's input watch to find the pointer")
+        self.kwin.pointer_by(5, 0)
+        self.assertTrue(program.stays_running(1.0), "a move of 5 desktop pixels ended run mode")
+        self.kwin.pointer_by(1, 0)
+        self.assertEqual(program.wait_exit(timeout=5), 0, program.stderr())
 
-def drawn_extent(frame):
-    """The larger side of the box around the frame's drawn pixels."""
-    drawn = [(i % frame.width, i // frame.width)
-             for i, alpha in enumerate(frame.pixels[3::4]) if alpha]
-    xs, ys = [x for x, _ in drawn], [y for _, y in drawn]
-    return max(max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
+class At125Percent(AtFractionalScale, KwinTestCase):
+    scale = 1.25
 
 
-def _inside(box, rect, margin):
-    x, y, width, height = box
-    return rect[0] - margin <= x and rect[1] - margin <= y and \
-        x + width <= rect[0] + rect[2] + margin and y + height <= rect[1] + rect[3] + margin
+class At150Percent(AtFractionalScale, KwinTestCase):
+    scale = 1.5
 
 
 if __name__ == "__main__":

@@ -43,6 +43,39 @@ void AlphaMask::Build(const FrameImageView& image, std::uint8_t minimumAlpha, in
   }
 }
 
+void AlphaMask::Build(const FrameImageView& image, std::uint8_t minimumAlpha, PixelSize covered) {
+  width_ = std::max(covered.width, 0);
+  height_ = std::max(covered.height, 0);
+  words_ = (width_ + 63) / 64;
+  bits_.assign(static_cast<std::size_t>(words_) * height_, 0);
+  if (image.width <= 0 || image.height <= 0 || width_ == 0 || height_ == 0) return;
+  // Image pixel i spans [i * covered / size, (i + 1) * covered / size) of
+  // the mask: from the mask pixel its start falls in to the one its end
+  // reaches into, in whole numbers so that no edge is lost to rounding.
+  const auto first = [](int i, int size, int over) {
+    return static_cast<int>(static_cast<long long>(i) * over / size);
+  };
+  const auto last = [](int i, int size, int over) {
+    return std::min(over - 1, static_cast<int>((static_cast<long long>(i + 1) * over - 1) / size));
+  };
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint8_t* rowAlpha = image.pixels + static_cast<std::size_t>(y) * image.width * 4 + 3;
+    // An image row overlaps one mask row, or two when it straddles their
+    // boundary.
+    for (int row = first(y, image.height, height_); row <= last(y, image.height, height_); ++row) {
+      std::uint64_t* bits = &bits_[static_cast<std::size_t>(row) * words_];
+      const std::uint8_t* alpha = rowAlpha;
+      for (int x = 0; x < image.width; ++x, alpha += 4) {
+        if (*alpha < minimumAlpha) continue;
+        for (int column = first(x, image.width, width_); column <= last(x, image.width, width_);
+             ++column) {
+          bits[column / 64] |= std::uint64_t{1} << (column % 64);
+        }
+      }
+    }
+  }
+}
+
 void AlphaMask::ToRectangles(std::vector<xcb_rectangle_t>& rectangles) const {
   rectangles.clear();
   std::size_t bandStart = 0;  // the rectangles of the band a row may extend

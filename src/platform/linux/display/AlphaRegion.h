@@ -24,6 +24,10 @@ class AlphaMask {
   // image's pixels, inside when any pixel of the square is: the outline in
   // desktop pixels of an image drawn at that density.
   void Build(const FrameImageView& image, std::uint8_t minimumAlpha, int block);
+  // The same for an image stretched over `covered` desktop pixels by any
+  // ratio (a 50 x 50 image over 40 x 40, a 44 x 44 one over 35 x 35): a
+  // mask pixel is inside when any image pixel that overlaps it at all is.
+  void Build(const FrameImageView& image, std::uint8_t minimumAlpha, PixelSize covered);
   // Replaces `rectangles` with the mask's region.
   void ToRectangles(std::vector<xcb_rectangle_t>& rectangles) const;
 

@@ -61,12 +61,15 @@ wl_buffer* ShmBufferPool::Fill(const FrameImageView& image) {
   latestMemory_ = static_cast<const std::uint8_t*>(buffer.memory);
   latestSize_ = size;
   latestDensity_ = image.density;
+  latestScale_ = image.scale;
   return buffer.buffer;
 }
 
 FrameImageView ShmBufferPool::LatestImage() const {
   if (!latest_) return {};
-  return {latestSize_.width, latestSize_.height, latestMemory_, latestDensity_};
+  FrameImageView latest{latestSize_.width, latestSize_.height, latestMemory_, latestDensity_};
+  latest.scale = latestScale_;
+  return latest;
 }
 
 wl_buffer* CreateTransparentPixel(wl_shm* shm) {

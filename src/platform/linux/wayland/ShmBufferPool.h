@@ -51,6 +51,7 @@ class ShmBufferPool {
   const std::uint8_t* latestMemory_ = nullptr;
   PixelSize latestSize_;
   int latestDensity_ = 1;
+  double latestScale_ = 0;
 };
 
 // One transparent pixel, for surfaces that only need to be mapped (the

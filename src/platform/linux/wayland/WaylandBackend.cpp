@@ -44,6 +44,7 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection,
       c.Bind(zxdg_output_manager_v1_interface, kOutputManagerVersion));
   globals_.fractionalScaleManager = static_cast<wp_fractional_scale_manager_v1*>(
       c.Bind(wp_fractional_scale_manager_v1_interface, 1));
+  globals_.viewporter = static_cast<wp_viewporter*>(c.Bind(wp_viewporter_interface, 1));
   const std::vector<WaylandConnection::Global> outputs = c.GlobalsOf(wl_output_interface.name);
   if (!globals_.compositor || !globals_.subcompositor || !globals_.shm || !globals_.layerShell ||
       outputs.empty()) {

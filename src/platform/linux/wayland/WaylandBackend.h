@@ -48,6 +48,12 @@ class WaylandBackend final : public DisplayBackend, public LadybugSurfaceParent 
   PixelSize ScreenSize() override;
   PixelSize WorkAreaSize() override;
   Monitors DesktopMonitors() override { return monitors_; }
+  // A picture at an output's fractional scale goes into a buffer of that
+  // many pixels shown through a viewport of the ladybug's desktop size, so
+  // both are needed.
+  bool ShowsFractionalScales() const override {
+    return globals_.fractionalScaleManager && globals_.viewporter;
+  }
   ScreenPoint CursorPosition() override;
   // Where the user works when the pointer is over no surface of this
   // connection (a client hears of the pointer only over its own): the name

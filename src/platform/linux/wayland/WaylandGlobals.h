@@ -6,6 +6,7 @@
 #include <wayland-client.h>
 
 #include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -23,6 +24,10 @@ struct WaylandGlobals {
   zxdg_output_manager_v1* outputManager = nullptr;
   // optional: the outputs' fractional scales, where the compositor has them
   wp_fractional_scale_manager_v1* fractionalScaleManager = nullptr;
+  // optional: with the fractional scales, a picture drawn at an output's
+  // own scale is shown pixel for pixel (a surface's size apart from its
+  // buffer's)
+  wp_viewporter* viewporter = nullptr;
   wl_buffer* transparentPixel = nullptr;
 };
 

@@ -64,6 +64,7 @@ void WaylandLadybugWindow::AddPiece(const LadybugSurfaceParent::ParentOnOutput& 
               nullptr};
   wl_surface_set_input_region(piece.surface, InputRegion());
   wl_surface_set_buffer_scale(piece.surface, density_);
+  SetViewport(piece);
   owner_.AddSurface(piece.surface, *this);
   // Synchronised (the default): the ladybug's frame and the parent's
   // commit that places it take effect together.
@@ -85,7 +86,19 @@ void WaylandLadybugWindow::PositionPiece(const Piece& piece) {
   owner_.ParentChanged(piece.parent);
 }
 
+void WaylandLadybugWindow::SetViewport(Piece& piece) {
+  if (viewport_.width > 0) {
+    if (!piece.viewport) {
+      piece.viewport = wp_viewporter_get_viewport(owner_.Globals().viewporter, piece.surface);
+    }
+    wp_viewport_set_destination(piece.viewport, viewport_.width, viewport_.height);
+  } else if (piece.viewport) {
+    wp_viewport_set_destination(piece.viewport, -1, -1);
+  }
+}
+
 void WaylandLadybugWindow::RemovePiece(Piece& piece) {
+  if (piece.viewport) wp_viewport_destroy(piece.viewport);
   // A subsurface's destruction unmaps it at once.
   wl_subsurface_destroy(piece.subsurface);
   owner_.RemoveSurface(piece.surface);
@@ -122,15 +135,27 @@ PresentOutcome WaylandLadybugWindow::Present(const FrameImageView& image) {
   // shows a denser image as it is on an output of that scale.
   // A buffer must be a whole number of desktop pixels at its scale, or
   // the compositor ends the connection; such an image is shown as drawn.
-  int density = std::max(image.density, 1);
+  // A frame resampled to a fractional scale (50 x 50 for 40 x 40 desktop
+  // pixels at 1.25) has no whole scale: its buffer stays at scale 1 and
+  // the viewport gives the surface its desktop size, which the compositor
+  // fills with the buffer's pixels one to one. The core sends such frames
+  // only where there is a viewporter.
+  const bool fractional = image.scale > 0 && owner_.Globals().viewporter;
+  int density = image.scale > 0 ? 1 : std::max(image.density, 1);
   if (image.width % density != 0 || image.height % density != 0) density = 1;
-  const PixelSize size{(image.width + density - 1) / density,
-                       (image.height + density - 1) / density};
+  const PixelSize size = fractional ? image.DesktopSize()
+                                    : PixelSize{(image.width + density - 1) / density,
+                                                (image.height + density - 1) / density};
+  const PixelSize viewport = fractional ? size : PixelSize{};
   const bool resized = size != size_;
   size_ = size;
   if (density != density_) {
     density_ = density;
     for (const Piece& piece : pieces_) wl_surface_set_buffer_scale(piece.surface, density_);
+  }
+  if (viewport != viewport_) {
+    viewport_ = viewport;
+    for (Piece& piece : pieces_) SetViewport(piece);
   }
   if (resized) PlacePieces();
   // While the input watch lasts the outline is only asked for when the
@@ -176,7 +201,9 @@ void WaylandLadybugWindow::SendInputRegion(bool force) {
 const AlphaMask& WaylandLadybugWindow::CurrentMask() {
   if (!maskCurrent_) {
     const FrameImageView latest = LatestImage();
-    if (latest.pixels) {
+    if (latest.pixels && viewport_.width > 0) {
+      mask_.Build(latest, kInputAlphaThreshold, viewport_);
+    } else if (latest.pixels) {
       mask_.Build(latest, kInputAlphaThreshold, latest.density);
     } else {
       mask_ = AlphaMask();

@@ -6,9 +6,12 @@
 // connection's one buffer of it, any other frame goes into shared-memory
 // buffers of the ladybug's own that the compositor has released; one buffer
 // is shown by every piece, and everything takes effect when the owner
-// commits the parents, once per wake-up of the message loop. Pointer input
-// is taken over the frame's non-transparent pixels only. A layer surface
-// has no task-bar entry, by construction.
+// commits the parents, once per wake-up of the message loop. A frame drawn
+// at a whole density is shown at that buffer scale; one resampled to an
+// output's fractional scale is shown through a viewport of the ladybug's
+// desktop size, so that the compositor maps it pixel for pixel. Pointer
+// input is taken over the frame's non-transparent pixels only. A layer
+// surface has no task-bar entry, by construction.
 #pragma once
 
 #include <wayland-client.h>
@@ -55,6 +58,7 @@ class WaylandLadybugWindow final : public LadybugWindow {
     ScreenPoint outputOrigin;
     wl_surface* surface = nullptr;
     wl_subsurface* subsurface = nullptr;
+    wp_viewport* viewport = nullptr;  // made with the first fractional frame
   };
   // Makes the pieces match the outputs that show the ladybug now.
   void PlacePieces();
@@ -62,6 +66,9 @@ class WaylandLadybugWindow final : public LadybugWindow {
   void RemovePiece(Piece& piece);
   void RemovePieces();
   void PositionPiece(const Piece& piece);
+  // Gives the piece the viewport the frame shown last needs, or lets it
+  // take its size from the buffer again.
+  void SetViewport(Piece& piece);
   // The input region the pieces take now.
   wl_region* InputRegion();
   void SendInputRegion(bool force);
@@ -86,7 +93,10 @@ class WaylandLadybugWindow final : public LadybugWindow {
   FrameImageView lastingImage_;
   ScreenPoint position_;
   PixelSize size_;   // in desktop pixels
-  int density_ = 1;  // image pixels a desktop pixel
+  int density_ = 1;  // the buffer's scale: image pixels a desktop pixel
+  // The surface's size while a frame at a fractional scale is shown
+  // through a viewport; empty while the buffer's scale gives the size.
+  PixelSize viewport_;
   bool topmost_ = false;
   bool shown_ = false;
   bool hidden_ = false;  // for good, after a double-click

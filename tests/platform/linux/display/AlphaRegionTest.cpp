@@ -30,6 +30,14 @@ AlphaMask Mask(const std::vector<std::string>& rows, std::uint8_t minimum, int b
   return mask;
 }
 
+AlphaMask Stretched(const std::vector<std::string>& rows, PixelSize covered) {
+  const auto pixels = Pixels(rows);
+  AlphaMask mask;
+  mask.Build({static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), pixels.data()}, 1,
+             covered);
+  return mask;
+}
+
 std::vector<std::vector<int>> Region(const std::vector<std::string>& rows, std::uint8_t minimum) {
   std::vector<xcb_rectangle_t> rectangles;
   Mask(rows, minimum).ToRectangles(rectangles);
@@ -92,6 +100,35 @@ TEST(AlphaRegion, ADenseImageGivesItsOutlineInDesktopPixels) {
   EXPECT_TRUE(mask.Contains(65, 0));
   EXPECT_FALSE(mask.Contains(64, 0));
   EXPECT_FALSE(mask.Contains(70, 0));
+}
+
+TEST(AlphaRegion, AnImageAtAFractionalScaleGivesEveryDesktopPixelItTouches) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> image;
+    PixelSize covered;
+    std::vector<std::string> outline;
+  };
+  const Case cases[] = {
+      // 5 pixels over 4 (125 %): the middle one straddles two desktop
+      // pixels, the outer ones lie within one.
+      {"straddling", {"..#.."}, {4, 1}, {".##."}},
+      {"the first and the last", {"#...#"}, {4, 1}, {"#..#"}},
+      // 3 over 2 (150 %), both ways: a corner pixel reaches two by two.
+      {"a corner", {"...", ".#.", "..."}, {2, 2}, {"##", "##"}},
+      {"clear", {"...", "...", "..."}, {2, 2}, {"..", ".."}},
+      // 44 over 35 (a small ladybug at 125 %): nothing falls off the end.
+      {"the far edge", {std::string(43, '.') + "#"}, {35, 1}, {std::string(34, '.') + "#"}},
+      {"opaque throughout", {std::string(44, '#')}, {35, 1}, {std::string(35, '#')}},
+      // A whole ratio gives the same outline as whole blocks.
+      {"twice", {"..##.#", "...#..", "#.....", "......"}, {3, 2}, {".##", "#.."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Stretched(c.image, c.covered), Mask(c.outline, 1));
+  }
+  const std::vector<std::string> dense = {"..##.#", "...#..", "#.....", "......"};
+  EXPECT_EQ(Stretched(dense, {3, 2}), Mask(dense, 1, 2));
 }
 
 TEST(AlphaRegion, MasksDifferOnlyWhenTheOutlineDoes) {
