@@ -226,6 +226,10 @@ PixelSize LinuxPlatform::PrimaryScreenSize() {
   return {size.width(), size.height()};
 }
 
+bool LinuxPlatform::ShowsFractionalScales() const {
+  return !Headless() && backend_->ShowsFractionalScales();
+}
+
 Monitors LinuxPlatform::DesktopMonitors() {
   if (Headless()) return Platform::DesktopMonitors();
   return backend_->DesktopMonitors();

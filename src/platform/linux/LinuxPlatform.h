@@ -49,6 +49,7 @@ class LinuxPlatform final : public Platform {
   PixelSize PrimaryScreenSize() override;
   PixelSize WorkAreaSize() override;
   Monitors DesktopMonitors() override;
+  bool ShowsFractionalScales() const override;
   ScreenPoint CursorPosition() override;
   KeySnapshot TakeKeySnapshot() override;
   void WatchInput(bool on) override;

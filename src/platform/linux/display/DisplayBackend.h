@@ -28,6 +28,9 @@ class DisplayBackend {
   // the backend started. A backend that knows one output keeps this
   // default.
   virtual Monitors DesktopMonitors() { return OneMonitor(ScreenSize(), WorkAreaSize()); }
+  // Platform::ShowsFractionalScales: whether its ladybug windows show a
+  // picture resampled to a monitor's fractional scale pixel for pixel.
+  virtual bool ShowsFractionalScales() const { return false; }
   // Relative to the screen's top-left corner.
   virtual ScreenPoint CursorPosition() = 0;
   virtual KeySnapshot TakeKeySnapshot() = 0;
