@@ -6,9 +6,10 @@ figures are the medians; with --before another build of the program takes
 turns with the one measured, for a before/after table from one sitting.
 With --wayland-only only the Wayland runs; with --scales Wayland on one
 output at scales 1, 2 and 3 and X11 (Xvfb with picom) at 1, 1.25 and 1.5
-(Xft.dpi 96, 120, 144) instead, or the X11 ones only with --x11-only. Prints CPU shares, each process's CPU
-per delivered tick, timer ticks against their nominal rate and the peak
-resident memory of each run, then the aims and whether each was met.
+(Xft.dpi 96, 120, 144) instead, or the X11 ones only with --x11-only.
+Prints CPU shares, each process's CPU per delivered tick, timer ticks
+against their nominal rate and the peak resident memory of each run, then
+the aims and whether each was met.
 Started by load-linux.sh; not a test."""
 
 import argparse

@@ -1,6 +1,8 @@
 #include "x11/DesktopScaling.h"
 
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 namespace dotwander {
 namespace {
