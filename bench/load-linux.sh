@@ -17,8 +17,12 @@
 # build/linux/dotwander, built first when it is missing.
 set -eu
 cd "$(dirname "$0")/.."
-seconds="${1:-30}"
-[ $# -gt 0 ] && shift
+# The seconds are optional: a first argument that is an option is left for
+# the figures' script.
+seconds=30
+case "${1:-}" in
+  [0-9]*) seconds="$1"; shift ;;
+esac
 . bench/linux-program.sh
 linux_program wayland_input
 exec python3 bench/load_linux.py --seconds "$seconds" "$@" "$exe"
