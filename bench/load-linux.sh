@@ -4,9 +4,10 @@
 # compositing manager and on Xvfb with picom, three runs of each. Prints the
 # CPU of dotwander and of sway or Xvfb and picom, each per delivered tick too,
 # the timer ticks delivered against their nominal rate, dotwander's peak RSS,
-# the medians and the aims.
+# the medians and the aims. --scales compares scales instead: Wayland at 1,
+# 2 and 3, X11 with picom at 1, 1.25 and 1.5.
 #
-#   bench/load-linux.sh [seconds] [--wayland-only | --scales] [--repeat N]
+#   bench/load-linux.sh [seconds] [--wayland-only | --scales [--x11-only]] [--repeat N]
 #                       [--before OLD_EXECUTABLE]              (default 30 s)
 #
 # --before runs another build of the program in turn with this one, for a
@@ -16,8 +17,12 @@
 # build/linux/dotwander, built first when it is missing.
 set -eu
 cd "$(dirname "$0")/.."
-seconds="${1:-30}"
-[ $# -gt 0 ] && shift
+# The seconds are optional: a first argument that is an option is left for
+# the figures' script.
+seconds=30
+case "${1:-}" in
+  [0-9]*) seconds="$1"; shift ;;
+esac
 . bench/linux-program.sh
 linux_program wayland_input
 exec python3 bench/load_linux.py --seconds "$seconds" "$@" "$exe"

@@ -5,9 +5,11 @@ and on Xvfb with picom. Each path runs three times (--repeat) and its
 figures are the medians; with --before another build of the program takes
 turns with the one measured, for a before/after table from one sitting.
 With --wayland-only only the Wayland runs; with --scales Wayland on one
-output at scales 1, 2 and 3 instead. Prints CPU shares, each process's CPU
-per delivered tick, timer ticks against their nominal rate and the peak
-resident memory of each run, then the aims and whether each was met.
+output at scales 1, 2 and 3 and X11 (Xvfb with picom) at 1, 1.25 and 1.5
+(Xft.dpi 96, 120, 144) instead, or the X11 ones only with --x11-only.
+Prints CPU shares, each process's CPU per delivered tick, timer ticks
+against their nominal rate and the peak resident memory of each run, then
+the aims and whether each was met.
 Started by load-linux.sh; not a test."""
 
 import argparse
@@ -67,8 +69,10 @@ def count_ladybug_windows(desk):
         return -1
 
 
-def run_dotwander(executable, seconds, warmup, size, compositor):
+def run_dotwander(executable, seconds, warmup, size, compositor, dpi=None):
     with Desktop(width=size[0], height=size[1], compositor=compositor) as desk:
+        if dpi:
+            desk.merge_resources(f"Xft.dpi: {dpi}\n")
         stats_path = os.path.join(desk.workdir, "ticks")
         desk.write_settings(f"Flies={LADYBUGS}\nOnTop=1\n")
         started = time.monotonic()
@@ -148,9 +152,37 @@ def per_tick_us(cpu_share, ticks, life):
     return 1e6 * (cpu_share / 100) / (delivered / life) if delivered else float("inf")
 
 
+def compare_x11_scales(args):
+    """At fractional scales the frames are resampled and kept per scale:
+    memory and CPU per tick on X11 with picom at 1, 1.25 and 1.5, the same
+    1280 x 1024 desktop pixels each time. Returns the aims' verdicts."""
+    figures = {}
+    for scale, dpi in ((1, 96), (1.25, 120), (1.5, 144)):
+        size = (round(1280 * scale), round(1024 * scale))
+        run = run_dotwander(args.executable, args.seconds, args.warmup, size, compositor=True,
+                            dpi=dpi)
+        print_run(f"X11 (Xvfb {size[0]}x{size[1]}, picom, Xft.dpi {dpi}: scale {scale})", *run,
+                  args.seconds)
+        cpu, rss, ticks, life = run
+        figures[scale] = (rss, per_tick_us(cpu["dotwander"], ticks, life))
+    print("Aims on X11")
+    verdicts = {
+        f"X11 scale 1.5: peak RSS {figures[1.5][0]:.1f} MiB <= 48 MiB": figures[1.5][0] <= 48,
+        f"X11 scale 1.5: dotwander CPU per delivered tick {figures[1.5][1]:.1f} us <= 1.5 x "
+        f"scale 1's {figures[1][1]:.1f} us": figures[1.5][1] <= 1.5 * figures[1][1],
+    }
+    for name, ok in verdicts.items():
+        print(f"  {'met   ' if ok else 'MISSED'} {name}")
+    print(f"  (X11 scale 1.25: peak RSS {figures[1.25][0]:.1f} MiB, "
+          f"{figures[1.25][1]:.1f} us a tick)")
+    return verdicts
+
+
 def compare_scales(args):
     """The kept frames grow with the square of the density: memory and CPU
     per tick at each scale, in one invocation."""
+    if args.x11_only:
+        return 0 if all(compare_x11_scales(args).values()) else 1
     figures = {}
     for scale in (1, 2, 3):
         run = run_dotwander_on_sway(args.executable, args.seconds, args.warmup, scale=scale)
@@ -167,6 +199,7 @@ def compare_scales(args):
     for name, ok in verdicts.items():
         print(f"  {'met   ' if ok else 'MISSED'} {name}")
     print(f"  (scale 3: peak RSS {figures[3][0]:.1f} MiB, {figures[3][1]:.1f} us a tick)")
+    verdicts.update(compare_x11_scales(args))
     return 0 if all(verdicts.values()) else 1
 
 
@@ -261,7 +294,10 @@ def main():
     parser.add_argument("--wayland-only", action="store_true",
                         help="only the Wayland runs, on one output and on two")
     parser.add_argument("--scales", action="store_true",
-                        help="only the Wayland runs on one output at scales 1, 2 and 3")
+                        help="only the runs at several scales: Wayland on one output at "
+                        "scales 1, 2 and 3, X11 with picom at 1, 1.25 and 1.5")
+    parser.add_argument("--x11-only", action="store_true",
+                        help="with --scales, the X11 runs only")
     args = parser.parse_args()
 
     if args.scales:

@@ -17,7 +17,8 @@ if(NOT WIN32 AND DOTWANDER_BUILD_APP)
     dotwander_warnings)
   # One ladybug window through the X11 backend, with a picture of any density.
   add_executable(x11_ladybug_window ${PROJECT_SOURCE_DIR}/tests/e2e/tools/X11LadybugWindowShow.cpp)
-  target_link_libraries(x11_ladybug_window PRIVATE dotwander_linux_x11 dotwander_warnings)
+  target_link_libraries(x11_ladybug_window PRIVATE dotwander_linux_x11 dotwander_core
+    dotwander_sprite_table dotwander_warnings)
   set_target_properties(x11_probe compose_frames x11_ladybug_window PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${DOTWANDER_E2E_TOOLS_DIR})
   # Preloaded by the idle tests to hold run mode while it starts.

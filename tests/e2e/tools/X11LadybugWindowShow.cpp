@@ -4,9 +4,13 @@
 // side of a density before the core draws it.
 //
 //   x11_ladybug_window <x> <y> <width> <height> <density>
+//   x11_ladybug_window <x> <y> frame <frame name> <scale>
 //
 // places the window at desktop point x, y, prints "ready <window id>" once
-// the window is shown and stays until its standard input closes.
+// the window is shown and stays until its standard input closes. The
+// second form shows a frame of the sprite set (no shade) as the core draws
+// it for a monitor of that scale, resampled at a fractional one, and hides
+// the window on a double-click as a ladybug does.
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -17,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "render/FrameCompositor.h"
 #include "x11/X11Backend.h"
 #include "x11/X11LadybugWindow.h"
 #include "x11/X11Monitor.h"
@@ -26,7 +31,10 @@ namespace {
 class NoEvents final : public dotwander::LadybugWindowEvents {
  public:
   void PointerMovedOver() override {}
-  void DoubleClicked() override {}
+  void DoubleClicked() override {
+    if (window) window->Hide();
+  }
+  dotwander::LadybugWindow* window = nullptr;  // hidden on a double-click
 };
 
 std::vector<std::uint8_t> Disc(int width, int height) {
@@ -48,14 +56,18 @@ std::vector<std::uint8_t> Disc(int width, int height) {
 
 int main(int argc, char** argv) {
   if (argc != 6) {
-    std::fprintf(stderr, "usage: x11_ladybug_window <x> <y> <width> <height> <density>\n");
+    std::fprintf(stderr,
+                 "usage: x11_ladybug_window <x> <y> <width> <height> <density>\n"
+                 "       x11_ladybug_window <x> <y> frame <frame name> <scale>\n");
     return 2;
   }
   const dotwander::ScreenPoint place{std::atoi(argv[1]), std::atoi(argv[2])};
-  const int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
-  const int density = std::atoi(argv[5]);
-  if (width <= 0 || height <= 0 || density <= 0) {
-    std::fprintf(stderr, "x11_ladybug_window: sizes and density must be positive\n");
+  const bool frame = std::string(argv[3]) == "frame";
+  const int width = frame ? 1 : std::atoi(argv[3]), height = frame ? 1 : std::atoi(argv[4]);
+  const int density = frame ? 1 : std::atoi(argv[5]);
+  const double scale = frame ? std::atof(argv[5]) : 0;
+  if (width <= 0 || height <= 0 || density <= 0 || (frame && !(scale >= 1 && scale <= 3))) {
+    std::fprintf(stderr, "x11_ladybug_window: sizes, density and scale must be positive\n");
     return 2;
   }
   std::string error;
@@ -73,9 +85,15 @@ int main(int argc, char** argv) {
   }
   NoEvents events;
   const auto window = backend.CreateLadybugWindow("frmPngFlyShown", events);
-  const std::vector<std::uint8_t> pixels = Disc(width, height);
+  std::vector<std::uint8_t> pixels = Disc(width, height);
+  dotwander::FrameImageView image{width, height, pixels.data(), density};
+  dotwander::FrameCompositor compositor;
+  if (frame) {
+    image = compositor.ComposeAtScale(argv[4], dotwander::ShadeOverlay(), scale);
+    events.window = window.get();
+  }
   window->MoveTo(place);
-  window->Present({width, height, pixels.data(), density});
+  window->Present(image);
   window->ShowAndRaise();
   window->SetTopmost(true);
   backend.Flush();

@@ -1,88 +1,48 @@
 #include "x11/DesktopScaling.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
+#include <cstddef>
+#include <utility>
 
 namespace dotwander {
 namespace {
 
-// Scales such as 1.25 or 1.5 are exact in binary, but a ratio computed
-// from dots per inch may land a hair beside a whole number.
-constexpr double kSlack = 1e-9;
+// Qt's device pixel ratios in units of 1/9600: exact for every ratio an
+// Xft.dpi gives (1.25 is 12000, 120 dpi times 100), and for every
+// hundredth of a percent.
+constexpr int kScaleUnit = 9600;
 
-double UsableScale(double scale) { return scale > 0 ? scale : 1.0; }
-
-std::int32_t Rounded(double value) { return static_cast<std::int32_t>(std::lround(value)); }
-
-// The device pixels of desktop pixel k are those from k * scale up to
-// (k + 1) * scale: the first of them is the place of k, and every one of
-// them gives k back.
-std::int32_t FirstDevicePixel(std::int32_t desktopOffset, double scale) {
-  return static_cast<std::int32_t>(std::ceil(desktopOffset * scale - kSlack));
-}
-
-std::int32_t DesktopPixelOf(std::int32_t deviceOffset, double scale) {
-  return static_cast<std::int32_t>(std::floor(deviceOffset / scale + kSlack));
-}
-
-std::int64_t SquaredDistance(ScreenRect area, ScreenPoint point) {
-  const auto outside = [](std::int64_t value, std::int64_t low, std::int64_t length) {
-    if (value < low) return low - value;
-    if (value >= low + length) return value - (low + length - 1);
-    return std::int64_t{0};
-  };
-  const std::int64_t dx = outside(point.x, area.x, area.width);
-  const std::int64_t dy = outside(point.y, area.y, area.height);
-  return dx * dx + dy * dy;
+int ScaleInUnits(double scale) {
+  if (!(scale > 0)) return kScaleUnit;
+  return static_cast<int>(std::lround(scale * kScaleUnit));
 }
 
 }  // namespace
 
 DesktopScaling::DesktopScaling(const std::vector<DeviceMonitor>& monitors, ScreenPoint origin)
     : origin_(origin) {
-  double smallest = std::numeric_limits<double>::max();
-  for (const DeviceMonitor& monitor : monitors)
-    smallest = std::min(smallest, UsableScale(monitor.scale));
-  monitors_.reserve(monitors.size());
+  std::vector<PhysicalMonitor> physical;
+  physical.reserve(monitors.size());
   for (const DeviceMonitor& monitor : monitors) {
-    const double scale = UsableScale(monitor.scale);
-    const ScreenRect desktop{Rounded((monitor.device.x - origin.x) / smallest),
-                             Rounded((monitor.device.y - origin.y) / smallest),
-                             Rounded(monitor.device.width / scale),
-                             Rounded(monitor.device.height / scale)};
-    monitors_.push_back({monitor.device, desktop, scale});
+    const ScreenRect area{monitor.device.x - origin.x, monitor.device.y - origin.y,
+                          monitor.device.width, monitor.device.height};
+    physical.push_back({area, area, ScaleInUnits(monitor.scale), monitor.primary});
   }
-}
-
-const ScaledMonitor* DesktopScaling::Nearest(ScreenPoint point,
-                                             ScreenRect ScaledMonitor::*area) const {
-  const ScaledMonitor* nearest = nullptr;
-  std::int64_t nearestDistance = 0;
-  for (const ScaledMonitor& monitor : monitors_) {
-    const std::int64_t distance = SquaredDistance(monitor.*area, point);
-    if (distance == 0) return &monitor;
-    if (!nearest || distance < nearestDistance) {
-      nearest = &monitor;
-      nearestDistance = distance;
-    }
+  desktop_ = LogicalDesktop(std::move(physical), kScaleUnit);
+  monitors_.reserve(monitors.size());
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    const double scale = monitors[i].scale > 0 ? monitors[i].scale : 1.0;
+    monitors_.push_back({monitors[i].device, desktop_.LogicalMonitors()[i].area, scale});
   }
-  return nearest;
 }
 
 ScreenPoint DesktopScaling::ToDevice(ScreenPoint desktop) const {
-  const ScaledMonitor* monitor = Nearest(desktop, &ScaledMonitor::desktop);
-  if (!monitor) return {desktop.x + origin_.x, desktop.y + origin_.y};
-  return {monitor->device.x + FirstDevicePixel(desktop.x - monitor->desktop.x, monitor->scale),
-          monitor->device.y + FirstDevicePixel(desktop.y - monitor->desktop.y, monitor->scale)};
+  const ScreenPoint physical = desktop_.ToPhysical(desktop);
+  return {physical.x + origin_.x, physical.y + origin_.y};
 }
 
 ScreenPoint DesktopScaling::ToDesktop(ScreenPoint device) const {
-  const ScaledMonitor* monitor = Nearest(device, &ScaledMonitor::device);
-  if (!monitor) return {device.x - origin_.x, device.y - origin_.y};
-  return {monitor->desktop.x + DesktopPixelOf(device.x - monitor->device.x, monitor->scale),
-          monitor->desktop.y + DesktopPixelOf(device.y - monitor->device.y, monitor->scale)};
+  return desktop_.ToLogical({device.x - origin_.x, device.y - origin_.y});
 }
 
 }  // namespace dotwander

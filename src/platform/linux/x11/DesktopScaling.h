@@ -1,20 +1,21 @@
 // Desktop pixels and the X server's root-window pixels. Where a monitor is
-// scaled (a device pixel ratio of 2 at 192 dpi), the core's coordinates are
-// logical: a monitor of 2560 x 1440 device pixels at scale 2 is 1280 x 720
-// desktop pixels. The root window knows only device pixels, so every
-// position going to X and every pointer position coming from it passes
-// through here.
+// scaled (a device pixel ratio of 2 at 192 dpi, 1.25 at 120), the core's
+// coordinates are logical: a monitor of 2560 x 1440 device pixels at scale
+// 2 is 1280 x 720 desktop pixels, one of 1280 x 960 at 1.25 is 1024 x 768.
+// The root window knows only device pixels, so every position going to X
+// and every pointer position coming from it passes through here.
 //
-// Monitors are laid out from their device origins, measured from the
-// primary's origin at start and divided by the smallest scale of all:
-// monitors of one scale then lie edge to edge as they do on the root, and
-// monitors of mixed scales never overlap (they may leave a gap between
-// them, which ladybugs do not cross).
+// Monitors are laid out as Windows lays out a per-monitor aware program's
+// (desktop/LogicalDesktop.h), measured from the primary's device origin at
+// start: each keeps its device size divided by its own scale, and monitors
+// that touch on the root touch on the desktop, whatever their scales, so
+// ladybugs cross between them.
 #pragma once
 
 #include <vector>
 
 #include "Geometry.h"
+#include "desktop/LogicalDesktop.h"
 
 namespace dotwander {
 
@@ -29,10 +30,13 @@ struct ScaledMonitor {
 class DesktopScaling {
  public:
   // Device rectangles and their scales; a scale that is not positive
-  // counts as 1. `origin` is the root point that is desktop 0,0.
+  // counts as 1. `origin` is the root point that is desktop 0,0, the
+  // primary's origin at start. The primary is placed first; without one,
+  // the first monitor.
   struct DeviceMonitor {
     ScreenRect device;
     double scale = 1.0;
+    bool primary = false;
   };
   DesktopScaling() = default;
   DesktopScaling(const std::vector<DeviceMonitor>& monitors, ScreenPoint origin);
@@ -48,9 +52,8 @@ class DesktopScaling {
   ScreenPoint ToDesktop(ScreenPoint device) const;
 
  private:
-  const ScaledMonitor* Nearest(ScreenPoint point, ScreenRect ScaledMonitor::*area) const;
-
   std::vector<ScaledMonitor> monitors_;
+  LogicalDesktop desktop_;
   ScreenPoint origin_;
 };
 

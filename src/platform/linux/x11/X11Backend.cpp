@@ -76,7 +76,8 @@ void X11Backend::ReadScreens() {
     const double ratio = screen->devicePixelRatio();
     devices.push_back({{area.x(), area.y(), static_cast<int>(std::lround(area.width() * ratio)),
                         static_cast<int>(std::lround(area.height() * ratio))},
-                       ratio});
+                       ratio,
+                       screen == primary});
   }
   scaling_ = DesktopScaling(devices, primaryOrigin_);
   monitors_.clear();

@@ -31,6 +31,9 @@ class X11Backend final : public DisplayBackend {
   // manager's work area that lies on it, in desktop pixels (see
   // DesktopScaling) with Qt's device pixel ratio as the scale.
   Monitors DesktopMonitors() override;
+  // A window is as large as its picture at any scale: a picture resampled
+  // to 1.25 (50 x 50 for the 40 x 40 box) is shown pixel for pixel.
+  bool ShowsFractionalScales() const override { return true; }
   // The pointer in desktop pixels, by the monitor it is on.
   ScreenPoint CursorPosition() override;
   KeySnapshot TakeKeySnapshot() override;

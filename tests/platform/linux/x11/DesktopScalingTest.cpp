@@ -25,13 +25,20 @@ TEST(DesktopScalingTest, MonitorsInDesktopPixels) {
        {{{1366, 0, 1920, 1080}, 1.5}, {{0, 0, 1366, 768}, 1.5}},
        {1366, 0},
        {{0, 0, 1280, 720}, {-911, 0, 911, 512}}},
-      // Mixed scales: measured by the smaller one, the 1x monitor left of
-      // the primary meets it; the one right of it leaves a gap, and none
-      // overlaps.
+      // Mixed scales: touching monitors stay touching, as on Windows, the
+      // middle of each shared edge at one place on both sides.
       {"mixed",
        {{{0, 0, 2560, 1440}, 2.0}, {{2560, 0, 1920, 1080}, 1.0}, {{-1920, 0, 1920, 1080}, 1.0}},
        {0, 0},
-       {{0, 0, 1280, 720}, {2560, 0, 1920, 1080}, {-1920, 0, 1920, 1080}}},
+       {{0, 0, 1280, 720}, {1280, -270, 1920, 1080}, {-1920, -270, 1920, 1080}}},
+      {"125 % beside 150 %",
+       {{{0, 0, 1280, 960}, 1.25, true}, {{1280, 0, 1536, 1152}, 1.5}},
+       {0, 0},
+       {{0, 0, 1024, 768}, {1024, 64, 1024, 768}}},
+      {"100 % beside 150 %, the primary second",
+       {{{1920, 0, 1920, 1080}, 1.5}, {{0, 0, 1920, 1080}, 1.0, true}},
+       {0, 0},
+       {{1920, 180, 1280, 720}, {0, 0, 1920, 1080}}},
       {"no usable scale counts as 1", {{{0, 0, 800, 600}, 0.0}}, {0, 0}, {{0, 0, 800, 600}}},
   };
   for (const Case& c : cases) {
@@ -45,9 +52,9 @@ TEST(DesktopScalingTest, MonitorsInDesktopPixels) {
 }
 
 TEST(DesktopScalingTest, PointsBetweenDesktopAndRoot) {
-  // A primary at 2x whose origin is not the root's; a 1x monitor right of
-  // it (desktop 2560 on, device 2660 on); a 1.5x one below the primary
-  // (desktop 1440 down, device 1440 down).
+  // A primary at 2x whose origin is not the root's; a 1x monitor touching
+  // it on the right (desktop 1280 on, 270 up; device 2660 on); a 1.5x one
+  // touching it below (desktop 720 down, 160 left; device 1440 down).
   const DesktopScaling scaling(
       {{{100, 0, 2560, 1440}, 2.0}, {{2660, 0, 1920, 1080}, 1.0}, {{100, 1440, 1920, 1080}, 1.5}},
       {100, 0});
@@ -61,14 +68,13 @@ TEST(DesktopScalingTest, PointsBetweenDesktopAndRoot) {
       {"the origin", {0, 0}, {100, 0}},
       {"on the primary", {100, 50}, {300, 100}},
       {"its last pixel", {1279, 719}, {2658, 1438}},
-      {"on the 1x monitor", {2560, 10}, {2660, 10}},
-      // Past the primary's edge a window still takes the primary's scale;
-      // on the root that place belongs to the next monitor.
-      {"in the gap: the nearest monitor's scale", {1290, 10}, {2680, 20}, false},
+      {"on the 1x monitor", {1280, 10}, {2660, 280}},
+      {"across the edge from the primary's last pixel", {1280, 0}, {2660, 270}},
       {"left of the desktop: the primary's scale", {-10, 100}, {80, 200}},
-      {"on the 1.5x monitor", {0, 1440}, {100, 1440}},
-      {"a pixel of 1.5x starting mid-way", {1, 1441}, {102, 1442}},
-      {"the next one", {2, 1442}, {103, 1443}},
+      {"on the 1.5x monitor", {-160, 720}, {100, 1440}},
+      {"below the primary's origin", {0, 720}, {340, 1440}},
+      {"a pixel of 1.5x starting mid-way", {-159, 721}, {102, 1442}},
+      {"the next one", {-158, 722}, {103, 1443}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(scaling.ToDevice(c.desktop), c.device) << c.name;
@@ -76,7 +82,10 @@ TEST(DesktopScalingTest, PointsBetweenDesktopAndRoot) {
       EXPECT_EQ(scaling.ToDesktop(c.device), c.desktop) << c.name;
     }
   }
-  EXPECT_EQ(scaling.ToDesktop({2680, 20}), (ScreenPoint{2580, 20}));
+  EXPECT_EQ(scaling.ToDesktop({2680, 20}), (ScreenPoint{1300, -250}));
+  // Every monitor keeps its own scale.
+  EXPECT_EQ(scaling.Monitors()[2].desktop, (ScreenRect{-160, 720, 1280, 720}));
+  EXPECT_EQ(scaling.Monitors()[2].scale, 1.5);
 }
 
 TEST(DesktopScalingTest, EveryDevicePixelOfADesktopPixelGivesItBack) {
