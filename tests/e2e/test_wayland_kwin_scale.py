@@ -59,8 +59,10 @@ class AtFractionalScale:
         centre = (round(self.kwin.width // 2 * self.scale),
                   round(self.kwin.height // 2 * self.scale))
         # It stays there for its first pause (1 ms to 6 s): a ladybug that
-        # walked off before the first screenshot gets another try.
-        for _ in range(3):
+        # walked off before the first screenshot gets another try. On a busy
+        # machine the first screenshot comes late enough that three tries
+        # all missed it.
+        for _ in range(6):
             program = self.run_ladybugs(1)
             ladybugs, strangers = self.first_look()
             if len(ladybugs) == 1 and not strangers and ladybugs[0][:2] == centre:
