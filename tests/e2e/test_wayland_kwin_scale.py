@@ -1,5 +1,5 @@
 """The program on a compositor that scales by a fraction (a headless KWin
-at 125 % and at 150 %): it reads the output's fractional scale, and run
+at 125 %, 150 % and 175 %): it reads the output's fractional scale, and run
 mode shows its ladybug as the frame resampled to that scale, pixel for
 pixel (50 x 50 physical pixels for its 40 x 40 desktop pixels at 125 %),
 with its window's top-left corner at the output's centre in desktop pixels
@@ -98,6 +98,10 @@ class At125Percent(AtFractionalScale, KwinTestCase):
 
 class At150Percent(AtFractionalScale, KwinTestCase):
     scale = 1.5
+
+
+class At175Percent(AtFractionalScale, KwinTestCase):
+    scale = 1.75
 
 
 if __name__ == "__main__":

@@ -1,9 +1,9 @@
 """Dotwander.scr under Wine at 200 % (192 DPI): the program is per-monitor
 DPI aware, lays the settings dialog out at twice its size with nothing cut
 off, and shows each ladybug image pixel for pixel at the place the logical
-desktop gives it. At 125 % and 150 % (120 and 144 DPI) a ladybug window is
-the frame the core resampled to the scale: the logical 40 x 40 (35 x 35)
-box times the scale, holding that frame exactly. Wine gives every monitor
+desktop gives it. At 125 %, 150 % and 175 % (120, 144 and 168 DPI) a
+ladybug window is the frame the core resampled to the scale: the logical
+40 x 40 (35 x 35) box times the scale, holding that frame exactly. Wine gives every monitor
 the one DPI of LogPixels."""
 
 import json
@@ -251,6 +251,14 @@ class At144DpiTest(AtFractionalDpi, HighDpiTestCase):
     dpi = 144
     screen_size = (1920, 1536)
     SIDES = (60, 53)
+
+
+class At168DpiTest(AtFractionalDpi, HighDpiTestCase):
+    """175 %: 70 x 70 and 61 x 61."""
+
+    dpi = 168
+    screen_size = (2240, 1792)
+    SIDES = (70, 61)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
-"""The program on an X desktop at 125 % and 150 % (Xft.dpi 120 and 144,
-which Qt turns into device pixel ratios of 1.25 and 1.5): ladybug windows
+"""The program on an X desktop at 125 %, 150 % and 175 % (Xft.dpi 120,
+144 and 168, which Qt turns into device pixel ratios of 1.25, 1.5 and
+1.75): ladybug windows
 of the logical 40 x 40 (35 x 35) box times the scale, placed at their
 desktop places times the scale, each showing exactly the frame the core
 resamples for that scale, and pointer input taken on the body and passed
@@ -180,6 +181,10 @@ class AtOneHundredTwentyFivePercent(AtFractionalScale, DesktopTestCase):
 
 class AtOneHundredFiftyPercent(AtFractionalScale, DesktopTestCase):
     SCALE, DPI, SIDES = 1.5, 144, (60, 53)
+
+
+class AtOneHundredSeventyFivePercent(AtFractionalScale, DesktopTestCase):
+    SCALE, DPI, SIDES = 1.75, 168, (70, 61)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,10 @@
 # The fuzz targets, one per parser, and what each is made of; shared by the
 # libFuzzer build (tests/fuzz/CMakeLists.txt) and the replay of their
 # corpora in every native build (tests/CMakeLists.d/fuzz-corpus.cmake).
-# The parsers' own sources are compiled into each target, so that a fuzzing
-# build instruments only what it fuzzes (the PNG reader with the frame
-# composition).
+# A fuzzing build compiles the parsers' own sources into each target, so
+# that it instruments only what it fuzzes (the PNG reader with the frame
+# composition); the replay links the libraries the program is made of, which
+# the build has compiled already, with the same compiler and flags.
 set(DOTWANDER_FUZZ_TARGETS ini_document settings_store command_line png_decoder)
 set(DOTWANDER_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 
@@ -32,6 +33,27 @@ function(dotwander_fuzz_sources target name)
   elseif(name STREQUAL "png_decoder")
     file(GLOB png ${core}/png/*.cpp ${core}/render/*.cpp)
     target_sources(${target} PRIVATE ${DOTWANDER_FUZZ_DIR}/FuzzPngDecoder.cpp ${png})
+    target_link_libraries(${target} PRIVATE dotwander_sprite_table ZLIB::ZLIB PkgConfig::SPNG)
+  else()
+    message(FATAL_ERROR "no fuzz target ${name}")
+  endif()
+endfunction()
+
+# Gives `target` fuzz target `name` over the program's own libraries.
+function(dotwander_fuzz_replay_libraries target name)
+  target_include_directories(${target} PRIVATE ${DOTWANDER_FUZZ_DIR})
+  target_link_libraries(${target} PRIVATE dotwander_core dotwander_warnings)
+  if(name STREQUAL "ini_document")
+    target_sources(${target} PRIVATE ${DOTWANDER_FUZZ_DIR}/FuzzIniDocument.cpp)
+    target_link_libraries(${target} PRIVATE dotwander_linux_settings)
+  elseif(name STREQUAL "settings_store")
+    target_sources(${target} PRIVATE ${DOTWANDER_FUZZ_DIR}/FuzzSettingsStore.cpp)
+    target_link_libraries(${target} PRIVATE dotwander_linux_settings)
+  elseif(name STREQUAL "command_line")
+    target_sources(${target} PRIVATE ${DOTWANDER_FUZZ_DIR}/FuzzCommandLine.cpp)
+    target_link_libraries(${target} PRIVATE dotwander_linux_display)
+  elseif(name STREQUAL "png_decoder")
+    target_sources(${target} PRIVATE ${DOTWANDER_FUZZ_DIR}/FuzzPngDecoder.cpp)
     target_link_libraries(${target} PRIVATE dotwander_sprite_table ZLIB::ZLIB PkgConfig::SPNG)
   else()
     message(FATAL_ERROR "no fuzz target ${name}")
