@@ -20,7 +20,11 @@ import signal
 import subprocess
 import time
 
-DEFAULT_TIMEOUT = 10.0
+# How long the harness waits for what must happen (a window, an exit, a
+# tool's answer) unless a case says otherwise. Only a failing case waits
+# this long; with the suites run side by side on a busy machine, a server
+# or a window manager can take many seconds to answer its first request.
+DEFAULT_TIMEOUT = 30.0
 # qemu-user runs the arm64 program several times slower than the machine
 # runs the amd64 one (Qt's start alone takes 2 to 4 s on a busy machine).
 EMULATED = bool(os.environ.get("DOTWANDER_EMULATOR"))

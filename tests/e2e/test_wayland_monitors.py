@@ -37,12 +37,29 @@ class SeveralOutputs(SwayTestCase):
         cls.sway = Sway(positions=OUTPUTS).open()
         cls.addClassCleanup(cls.sway.close)
 
-    def start_run_mode(self, flies, pointer):
+    def start_run_mode(self, flies, pointer, extra_env=None):
         self.sway.write_settings(f"Flies={flies}\n")
         self.sway.pointer_to(*pointer)
-        program = self.sway.start(program_path(), "/s")
+        program = self.sway.start(program_path(), "/s", extra_env=extra_env)
         self.addCleanup(program.kill)
         return program
+
+    def first_sight_of(self, program, count):
+        """The first shot of the layout with `count` ladybugs or anything
+        else on it (as ladybugs_on_layout), taken with the program stopped
+        from the moment it has read its outputs, which it says just before
+        it makes the ladybugs' surfaces."""
+        wait_until(lambda: "wayland output" in program.stderr(), what="the outputs to be read")
+
+        def look():
+            program.send_signal(signal.SIGSTOP)
+            try:
+                ladybugs, strangers = self.ladybugs_on_layout()
+            finally:
+                program.send_signal(signal.SIGCONT)
+            return (ladybugs, strangers) if len(ladybugs) >= count or strangers else None
+
+        return wait_until(look, interval=0.02, what=f"{count} ladybugs")
 
     def ladybugs_on_layout(self):
         """The ladybugs on a shot of the whole layout, at layout coordinates,
@@ -52,26 +69,21 @@ class SeveralOutputs(SwayTestCase):
         return [(x + left, y + top, frame) for x, y, frame in ladybugs], strangers
 
     def test_run_mode_starts_one_ladybug_at_the_centre_of_every_output(self):
-        program = self.start_run_mode(len(OUTPUTS), (100, 100))
-        # Each stays at its start for its first pause (1 ms to 6 s); one
-        # that walked off before a shot showed it there gets another try.
         wanted = sorted(centre(rect) for rect in OUTPUTS)
-
-        def all_at_their_starts():
-            ladybugs, strangers = self.ladybugs_on_layout()
-            at = sorted((x, y) for x, y, _ in ladybugs)
-            return (ladybugs, strangers) if at == wanted else None
-
-        for _ in range(3):
-            try:
-                ladybugs, strangers = wait_until(all_at_their_starts, timeout=8,
-                                                 what="a ladybug at every output's centre")
+        # Each stays at its start for its first pause (1 ms to 6 s), and a
+        # shot of the whole layout can take seconds on a busy machine: the
+        # program is stopped while each shot is taken, so the shot shows
+        # where the ladybugs were when it began. One whose pause ended
+        # before that gets another try.
+        for _ in range(4):
+            program = self.start_run_mode(len(OUTPUTS), (100, 100),
+                                          extra_env={"DOTWANDER_WAYLAND_DEBUG": "1"})
+            ladybugs, strangers = self.first_sight_of(program, len(OUTPUTS))
+            if sorted((x, y) for x, y, _ in ladybugs) == wanted:
                 break
-            except Exception:  # pylint: disable=broad-except
-                program.kill()
-                program = self.start_run_mode(len(OUTPUTS), (100, 100))
+            program.kill()
         else:
-            self.fail(f"never saw a ladybug at each of {wanted}: {self.ladybugs_on_layout()}")
+            self.fail(f"never saw a ladybug at each of {wanted}: last {ladybugs}")
         # The one on the narrow output reaches into the next, and is whole
         # there: the finder matched every one of its pixels.
         self.assertEqual(strangers, [])
