@@ -17,7 +17,9 @@ jobs=$(nproc)
 # time is waiting, so twice as many suites as processors keep them busy.
 test_jobs=$((2 * jobs))
 first=linux
-rest="windows linux-asan linux-arm64"
+# The presets with the longest tests first: the sanitizer build's take
+# seconds.
+rest="windows linux-arm64 linux-asan"
 logs=build/logs
 mkdir -p "$logs"
 rm -f "$logs"/*.built "$logs"/*.failed
