@@ -5,9 +5,10 @@
 # CPU of dotwander and of sway or Xvfb and picom, each per delivered tick too,
 # the timer ticks delivered against their nominal rate, dotwander's peak RSS,
 # the medians and the aims. --scales compares scales instead: Wayland at 1,
-# 2 and 3, X11 with picom at 1, 1.25 and 1.5.
+# 2 and 3, X11 with picom and a headless KWin at 1, 1.25, 1.5 and 1.75.
 #
-#   bench/load-linux.sh [seconds] [--wayland-only | --scales [--x11-only]] [--repeat N]
+#   bench/load-linux.sh [seconds] [--wayland-only | --scales [--x11-only | --kwin-only]]
+#                       [--repeat N]
 #                       [--before OLD_EXECUTABLE]              (default 30 s)
 #
 # --before runs another build of the program in turn with this one, for a
@@ -24,5 +25,5 @@ case "${1:-}" in
   [0-9]*) seconds="$1"; shift ;;
 esac
 . bench/linux-program.sh
-linux_program wayland_input
+linux_program wayland_input kwin_fake_input
 exec python3 bench/load_linux.py --seconds "$seconds" "$@" "$exe"

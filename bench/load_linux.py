@@ -5,8 +5,10 @@ and on Xvfb with picom. Each path runs three times (--repeat) and its
 figures are the medians; with --before another build of the program takes
 turns with the one measured, for a before/after table from one sitting.
 With --wayland-only only the Wayland runs; with --scales Wayland on one
-output at scales 1, 2 and 3 and X11 (Xvfb with picom) at 1, 1.25 and 1.5
-(Xft.dpi 96, 120, 144) instead, or the X11 ones only with --x11-only.
+output at scales 1, 2 and 3, X11 (Xvfb with picom) at 1, 1.25, 1.5 and
+1.75 (Xft.dpi 96, 120, 144, 168) and a headless KWin at the same scales
+instead, or only the X11 ones with --x11-only, only KWin's with
+--kwin-only.
 Prints CPU shares, each process's CPU per delivered tick, timer ticks
 against their nominal rate and the peak resident memory of each run, then
 the aims and whether each was met.
@@ -20,6 +22,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from kwinharness import Kwin  # noqa: E402
 from sessionharness import wait_until  # noqa: E402
 from waylandharness import Sway  # noqa: E402
 from x11harness import Desktop  # noqa: E402
@@ -121,6 +124,30 @@ def run_dotwander_on_sway(executable, seconds, warmup, outputs=1, scale=1, width
         return cpu, rss, read_tick_stats(stats_path), life
 
 
+def run_dotwander_on_kwin(executable, seconds, warmup, scale):
+    """On one output of 1280 x 1024 desktop pixels at `scale`, which KWin
+    may make fractional."""
+    with Kwin(scale=scale) as kwin:
+        stats_path = os.path.join(kwin.workdir, "ticks")
+        kwin.write_settings(f"Flies={LADYBUGS}\nOnTop=1\n")
+        kwin.pointer_to(5, 5)
+        started = time.monotonic()
+        program = kwin.start(executable, "/s", extra_env={"DOTWANDER_TICK_STATS": stats_path})
+        wait_until(lambda: not kwin.screenshot().is_plain(kwin.background) or
+                   not program.running(), timeout=60, what="the ladybugs to show")
+        if not program.running():
+            raise SystemExit(f"dotwander ended on KWin: {program.stderr()}")
+        time.sleep(warmup)
+        cpu = measure({"dotwander": program.pid, "kwin": kwin._kwin.pid}, seconds)
+        rss = peak_rss_mib(program.pid)
+        program.send_signal(signal.SIGTERM)
+        code = program.wait_exit(timeout=30)
+        life = time.monotonic() - started
+        if code != 0:
+            raise SystemExit(f"dotwander ended with {code} on KWin: {program.stderr()}")
+        return cpu, rss, read_tick_stats(stats_path), life
+
+
 def print_run(title, cpu, rss, ticks, life, seconds):
     """Prints one run's figures; returns the share of walking ticks delivered."""
     walking_delivered = sum(ticks.get(b, (0, 0))[0] for b in ("20ms", "30ms"))
@@ -152,12 +179,32 @@ def per_tick_us(cpu_share, ticks, life):
     return 1e6 * (cpu_share / 100) / (delivered / life) if delivered else float("inf")
 
 
+FRACTIONAL_SCALES = ((1, 96), (1.25, 120), (1.5, 144), (1.75, 168))
+
+
+def fractional_scale_aims(where, figures):
+    """The aims at 150 % against 100 %, printed; returns their verdicts."""
+    print(f"Aims on {where}")
+    verdicts = {
+        f"{where} scale 1.5: peak RSS {figures[1.5][0]:.1f} MiB <= 48 MiB":
+            figures[1.5][0] <= 48,
+        f"{where} scale 1.5: dotwander CPU per delivered tick {figures[1.5][1]:.1f} us <= "
+        f"1.5 x scale 1's {figures[1][1]:.1f} us": figures[1.5][1] <= 1.5 * figures[1][1],
+    }
+    for name, ok in verdicts.items():
+        print(f"  {'met   ' if ok else 'MISSED'} {name}")
+    for scale in (1.25, 1.75):
+        print(f"  ({where} scale {scale}: peak RSS {figures[scale][0]:.1f} MiB, "
+              f"{figures[scale][1]:.1f} us a tick)")
+    return verdicts
+
+
 def compare_x11_scales(args):
     """At fractional scales the frames are resampled and kept per scale:
-    memory and CPU per tick on X11 with picom at 1, 1.25 and 1.5, the same
-    1280 x 1024 desktop pixels each time. Returns the aims' verdicts."""
+    memory and CPU per tick on X11 with picom at each, the same 1280 x 1024
+    desktop pixels each time. Returns the aims' verdicts."""
     figures = {}
-    for scale, dpi in ((1, 96), (1.25, 120), (1.5, 144)):
+    for scale, dpi in FRACTIONAL_SCALES:
         size = (round(1280 * scale), round(1024 * scale))
         run = run_dotwander(args.executable, args.seconds, args.warmup, size, compositor=True,
                             dpi=dpi)
@@ -165,17 +212,20 @@ def compare_x11_scales(args):
                   args.seconds)
         cpu, rss, ticks, life = run
         figures[scale] = (rss, per_tick_us(cpu["dotwander"], ticks, life))
-    print("Aims on X11")
-    verdicts = {
-        f"X11 scale 1.5: peak RSS {figures[1.5][0]:.1f} MiB <= 48 MiB": figures[1.5][0] <= 48,
-        f"X11 scale 1.5: dotwander CPU per delivered tick {figures[1.5][1]:.1f} us <= 1.5 x "
-        f"scale 1's {figures[1][1]:.1f} us": figures[1.5][1] <= 1.5 * figures[1][1],
-    }
-    for name, ok in verdicts.items():
-        print(f"  {'met   ' if ok else 'MISSED'} {name}")
-    print(f"  (X11 scale 1.25: peak RSS {figures[1.25][0]:.1f} MiB, "
-          f"{figures[1.25][1]:.1f} us a tick)")
-    return verdicts
+    return fractional_scale_aims("X11", figures)
+
+
+def compare_kwin_scales(args):
+    """The same on a headless KWin, which hands the program its fractional
+    scale: the resampled frames are shown through a viewport."""
+    figures = {}
+    for scale, _ in FRACTIONAL_SCALES:
+        run = run_dotwander_on_kwin(args.executable, args.seconds, args.warmup, scale)
+        print_run(f"KWin (headless, one output of 1280x1024 desktop pixels at scale {scale})",
+                  *run, args.seconds)
+        cpu, rss, ticks, life = run
+        figures[scale] = (rss, per_tick_us(cpu["dotwander"], ticks, life))
+    return fractional_scale_aims("KWin", figures)
 
 
 def compare_scales(args):
@@ -183,6 +233,8 @@ def compare_scales(args):
     per tick at each scale, in one invocation."""
     if args.x11_only:
         return 0 if all(compare_x11_scales(args).values()) else 1
+    if args.kwin_only:
+        return 0 if all(compare_kwin_scales(args).values()) else 1
     figures = {}
     for scale in (1, 2, 3):
         run = run_dotwander_on_sway(args.executable, args.seconds, args.warmup, scale=scale)
@@ -200,6 +252,7 @@ def compare_scales(args):
         print(f"  {'met   ' if ok else 'MISSED'} {name}")
     print(f"  (scale 3: peak RSS {figures[3][0]:.1f} MiB, {figures[3][1]:.1f} us a tick)")
     verdicts.update(compare_x11_scales(args))
+    verdicts.update(compare_kwin_scales(args))
     return 0 if all(verdicts.values()) else 1
 
 
@@ -295,9 +348,11 @@ def main():
                         help="only the Wayland runs, on one output and on two")
     parser.add_argument("--scales", action="store_true",
                         help="only the runs at several scales: Wayland on one output at "
-                        "scales 1, 2 and 3, X11 with picom at 1, 1.25 and 1.5")
+                        "scales 1, 2 and 3, X11 with picom and KWin at 1, 1.25, 1.5 and 1.75")
     parser.add_argument("--x11-only", action="store_true",
                         help="with --scales, the X11 runs only")
+    parser.add_argument("--kwin-only", action="store_true",
+                        help="with --scales, the KWin runs only")
     args = parser.parse_args()
 
     if args.scales:

@@ -72,7 +72,7 @@ std::size_t ComposedFrameCache::StoredBytes(int density) const {
 std::size_t ComposedFrameCache::ByteLimit(int /*density*/) const { return byteLimitPerDensity_; }
 
 std::size_t ComposedFrameCache::ByteLimitAtScale() const {
-  return byteLimitPerDensity_ + byteLimitPerDensity_ / 3;
+  return byteLimitPerDensity_ + byteLimitPerDensity_ / 2;
 }
 
 std::size_t ComposedFrameCache::KeyHash::operator()(const Key& key) const {

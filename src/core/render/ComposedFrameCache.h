@@ -47,11 +47,12 @@ class ComposedFrameCache {
   // What the images resampled to the fractional `scale` take.
   std::size_t StoredBytesAtScale(double scale) const;
   std::size_t ByteLimit(int density) const;
-  // What the images resampled to each fractional scale may take: a third
-  // more than a density, so that with the default limit (6 MiB, 8 here)
-  // every frame of 1.25 (4.6 MiB) and of 1.5 (6.6 MiB) is kept, and nine
-  // tenths of 1.75 (8.9 MiB); resampling one afresh costs some ten times
-  // composing it (bench/FrameBench.cpp).
+  // What the images resampled to each fractional scale may take: half as
+  // much again as a density, so that with the default limit (6 MiB, 9
+  // here) every frame of 1.25 (4.6 MiB), 1.5 (6.6 MiB) and 1.75 (8.9 MiB)
+  // is kept: resampling one afresh costs some ten times composing it
+  // (bench/FrameBench.cpp), and with a tenth of 1.75's frames left out the
+  // program took twice the CPU of 1x per tick.
   std::size_t ByteLimitAtScale() const;
 
  private:

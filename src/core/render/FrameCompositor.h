@@ -69,10 +69,10 @@ class FrameCompositor {
   // quarter are kept, the first shown; the others are composed from the
   // decoded sheet on each redraw, which costs a few microseconds, so that
   // 99 ladybugs at 2x stay within 48 MiB. Frames resampled to a
-  // fractional scale are kept under a third more for each scale (8 MiB;
-  // ComposedFrameCache::ByteLimitAtScale): all of them at 1.25 (4.6 MiB)
-  // and 1.5 (6.6 MiB), nine tenths at 1.75 (8.9 MiB), while the frames of
-  // the density they are made from are not kept for them.
+  // fractional scale are kept under half as much again for each scale
+  // (9 MiB; ComposedFrameCache::ByteLimitAtScale): all of them at 1.25
+  // (4.6 MiB), 1.5 (6.6 MiB) and 1.75 (8.9 MiB), while the frames of the
+  // density they are made from are not kept for them.
   static constexpr std::size_t kDefaultCacheBytes = 6 * 1024 * 1024;
 
   explicit FrameCompositor(std::size_t cacheBytesPerDensity = kDefaultCacheBytes);

@@ -267,9 +267,9 @@ TEST(FrameResampler, ResampledFramesAreKeptAndLastingUnderALimitPerScale) {
   EXPECT_EQ(compositor.ComposeAtScale("3_2", none, 1.5).pixels, first.pixels);
 
   EXPECT_EQ(compositor.Kept().ByteLimitAtScale(),
-            FrameCompositor::kDefaultCacheBytes + FrameCompositor::kDefaultCacheBytes / 3);
-  // Over the limit of a scale (a third more than a density's, not room for
-  // two 60 x 60 images): composed afresh, not lasting, the same bytes.
+            FrameCompositor::kDefaultCacheBytes + FrameCompositor::kDefaultCacheBytes / 2);
+  // Over the limit of a scale (half as much again as a density's, not room
+  // for two 60 x 60 images): composed afresh, not lasting, the same bytes.
   FrameCompositor small(60 * 60 * 4);
   const FrameImageView kept = small.ComposeAtScale("3_2", none, 1.5);
   EXPECT_TRUE(kept.lasting);
