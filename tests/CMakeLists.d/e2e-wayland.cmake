@@ -29,10 +29,4 @@ if(NOT CMAKE_CROSSCOMPILING AND DOTWANDER_BUILD_APP)
 
   dotwander_add_e2e_modules("test_wayland_*.py" 600
     "DOTWANDER_EXE=$<TARGET_FILE:dotwander>;DOTWANDER_E2E_TOOLS=${CMAKE_BINARY_DIR}/tests/e2e-tools")
-  # Alone: when an output is unplugged under the pointer, sway moves the
-  # pointer onto an output left, and whether the program hears that as a
-  # move (and ends run mode) depends on which comes first, sway's move or
-  # the program's new input watch. With other suites beside it, the move
-  # came first in about one run in three.
-  set_tests_properties(e2e_test_wayland_monitors PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -178,6 +178,15 @@ void WaylandBackend::SettleOutputs() {
   }
   const bool monitorsChanged = monitors != monitors_;
   monitors_ = std::move(monitors);
+  if (inputWatch_->Shown() && lastPointer_ &&
+      std::none_of(monitors_.begin(), monitors_.end(),
+                   [&](const Monitor& monitor) { return monitor.area.Contains(*lastPointer_); })) {
+    pointerOnOutputGone_ = lastPointer_;
+    if (WaylandDebugging()) {
+      std::fprintf(stderr, "dotwander: wayland pointer at %d,%d was on an output gone\n",
+                   lastPointer_->x, lastPointer_->y);
+    }
+  }
   // Every ladybug leaves the outputs that go before their surfaces do.
   for (WaylandLadybugWindow* window : allWindows_) window->OutputsChanged();
   inputWatch_->OutputsChanged();
@@ -305,6 +314,11 @@ ScreenPoint WaylandBackend::CursorPosition() {
     pointerOffset_ = {answeredWithoutPointer_->x - reported->x,
                       answeredWithoutPointer_->y - reported->y};
   }
+  if (pointerOnOutputGone_ && *reported != *pointerOnOutputGone_) {
+    pointerOffset_.x += pointerOnOutputGone_->x - reported->x;
+    pointerOffset_.y += pointerOnOutputGone_->y - reported->y;
+    pointerOnOutputGone_.reset();
+  }
   lastPointer_ = reported;
   return {reported->x + pointerOffset_.x, reported->y + pointerOffset_.y};
 }
@@ -315,6 +329,7 @@ void WaylandBackend::WatchInput(bool on) {
     inputWatch_->Show();
   } else {
     inputWatch_->Remove();
+    pointerOnOutputGone_.reset();
   }
   for (WaylandLadybugWindow* window : allWindows_) window->InputWatchChanged();
   CommitChangedParents();

@@ -130,6 +130,10 @@ class WaylandBackend final : public DisplayBackend, public LadybugSurfaceParent 
   // pointer (the seat had no pointer yet): the first report then counts as
   // the place answered meanwhile, so only later moves count.
   std::optional<ScreenPoint> answeredWithoutPointer_;
+  // The pointer's last reported place when its output went: the
+  // compositor moves it onto an output left, and that move is not the
+  // user's, so the next report counts as where the pointer was.
+  std::optional<ScreenPoint> pointerOnOutputGone_;
   ScreenPoint pointerOffset_;
 };
 
