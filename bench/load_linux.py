@@ -96,56 +96,46 @@ def run_dotwander(executable, seconds, warmup, size, compositor, dpi=None):
         return cpu, rss, read_tick_stats(stats_path), life
 
 
+def run_dotwander_on_wayland(executable, seconds, warmup, session, name, compositor_pid):
+    """Run mode on a Wayland compositor's `session`; the compositor's CPU is
+    counted under `name`."""
+    stats_path = os.path.join(session.workdir, "ticks")
+    session.write_settings(f"Flies={LADYBUGS}\nOnTop=1\n")
+    started = time.monotonic()
+    program = session.start(executable, "/s", extra_env={"DOTWANDER_TICK_STATS": stats_path})
+    # The ladybugs cannot be counted from outside a Wayland client; they are
+    # all made before the first one is drawn.
+    wait_until(lambda: not session.screenshot().is_plain(session.background) or
+               not program.running(), timeout=60, what="the ladybugs to show")
+    if not program.running():
+        raise SystemExit(f"dotwander ended on {name}: {program.stderr()}")
+    time.sleep(warmup)
+    cpu = measure({"dotwander": program.pid, name: compositor_pid}, seconds)
+    rss = peak_rss_mib(program.pid)
+    program.send_signal(signal.SIGTERM)
+    code = program.wait_exit(timeout=30)
+    life = time.monotonic() - started
+    if code != 0:
+        raise SystemExit(f"dotwander ended with {code} on {name}: {program.stderr()}")
+    if not os.path.exists(stats_path):
+        raise SystemExit(f"dotwander wrote no tick stats on {name}")
+    return cpu, rss, read_tick_stats(stats_path), life
+
+
 def run_dotwander_on_sway(executable, seconds, warmup, outputs=1, scale=1, width=1280):
     # At a higher scale the output has as many more device pixels: the same
     # width x 1024 desktop pixels.
     rects = [(n * width, 0, width * scale, 1024 * scale) for n in range(outputs)]
     with Sway(positions=rects, scales=[scale] * outputs) as sway:
-        stats_path = os.path.join(sway.workdir, "ticks")
-        sway.write_settings(f"Flies={LADYBUGS}\nOnTop=1\n")
-        started = time.monotonic()
-        program = sway.start(executable, "/s", extra_env={"DOTWANDER_TICK_STATS": stats_path})
-        # The ladybugs cannot be counted from outside a Wayland client; they
-        # are all made before the first one is drawn.
-        wait_until(lambda: not sway.screenshot().is_plain(sway.background) or
-                   not program.running(), timeout=60, what="the ladybugs to show")
-        if not program.running():
-            raise SystemExit(f"dotwander ended on sway: {program.stderr()}")
-        time.sleep(warmup)
-        cpu = measure({"dotwander": program.pid, "sway": sway.sway_pid}, seconds)
-        rss = peak_rss_mib(program.pid)
-        program.send_signal(signal.SIGTERM)
-        code = program.wait_exit(timeout=30)
-        life = time.monotonic() - started
-        if code != 0:
-            raise SystemExit(f"dotwander ended with {code} on sway: {program.stderr()}")
-        if not os.path.exists(stats_path):
-            raise SystemExit("dotwander wrote no tick stats on sway")
-        return cpu, rss, read_tick_stats(stats_path), life
+        return run_dotwander_on_wayland(executable, seconds, warmup, sway, "sway", sway.sway_pid)
 
 
 def run_dotwander_on_kwin(executable, seconds, warmup, scale):
     """On one output of 1280 x 1024 desktop pixels at `scale`, which KWin
     may make fractional."""
     with Kwin(scale=scale) as kwin:
-        stats_path = os.path.join(kwin.workdir, "ticks")
-        kwin.write_settings(f"Flies={LADYBUGS}\nOnTop=1\n")
         kwin.pointer_to(5, 5)
-        started = time.monotonic()
-        program = kwin.start(executable, "/s", extra_env={"DOTWANDER_TICK_STATS": stats_path})
-        wait_until(lambda: not kwin.screenshot().is_plain(kwin.background) or
-                   not program.running(), timeout=60, what="the ladybugs to show")
-        if not program.running():
-            raise SystemExit(f"dotwander ended on KWin: {program.stderr()}")
-        time.sleep(warmup)
-        cpu = measure({"dotwander": program.pid, "kwin": kwin._kwin.pid}, seconds)
-        rss = peak_rss_mib(program.pid)
-        program.send_signal(signal.SIGTERM)
-        code = program.wait_exit(timeout=30)
-        life = time.monotonic() - started
-        if code != 0:
-            raise SystemExit(f"dotwander ended with {code} on KWin: {program.stderr()}")
-        return cpu, rss, read_tick_stats(stats_path), life
+        return run_dotwander_on_wayland(executable, seconds, warmup, kwin, "kwin", kwin._kwin.pid)
 
 
 def print_run(title, cpu, rss, ticks, life, seconds):
