@@ -104,8 +104,25 @@ class Program:
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
+            stacks = self._stacks()
             self.kill()
-            raise HarnessError(f"{self.args} did not end within {timeout:.1f} s") from None
+            raise HarnessError(f"{self.args} did not end within {timeout:.1f} s\n"
+                               f"its error output:\n{self.stderr()[-4000:]}{stacks}") from None
+
+    def _stacks(self):
+        """Where each of the process's threads is, when gdb is installed:
+        whether a program that did not end hung or never heard it should."""
+        if not shutil.which("gdb"):
+            return ""
+        try:
+            result = subprocess.run(
+                ["gdb", "-p", str(self.pid), "-batch", "-ex", "thread apply all bt 30"],
+                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+        except subprocess.TimeoutExpired:
+            return "\ngdb did not answer within 60 s"
+        lines = [line for line in result.stdout.splitlines()
+                 if line.startswith(("Thread ", "#"))]
+        return "\nits threads:\n" + "\n".join(lines[:200])
 
     def stays_running(self, seconds):
         """True when the process is still running after `seconds`."""
