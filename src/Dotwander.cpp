@@ -8,5 +8,7 @@ int main(int argc, char** argv) {
   // runs of the screen saver it keeps none of the window system alive.
   if (const auto exitCode = dotwander::RunIdleCommand(argc, argv)) return *exitCode;
   auto platform = dotwander::CreatePlatform(argc, argv);
-  return dotwander::RunProgram(*platform);
+  const int exitCode = dotwander::RunProgram(*platform);
+  platform->ProgramDone(exitCode);
+  return exitCode;
 }

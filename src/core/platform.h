@@ -250,6 +250,10 @@ class Platform {
   // Ends the program at once with the exit code: nothing else runs and
   // nothing is saved.
   [[noreturn]] virtual void ExitAtOnce(int exitCode) = 0;
+  // The core is done: everything is saved and every window closed. The
+  // program ends with the exit code once this returns and the platform is
+  // destroyed; a platform whose teardown can hang may end it here instead.
+  virtual void ProgramDone(int exitCode) = 0;
   // Where the program's events go: the core's main form from its creation
   // to its destruction (null). A request that comes while there is none
   // waits until one is set.

@@ -5,7 +5,6 @@ ladybugs; clicks beside a ladybug reach the window below, clicks on it do
 not; the settings are saved at every end."""
 
 import signal
-import sys
 import time
 import unittest
 
@@ -72,19 +71,6 @@ class DialogSession:
         self.sway.keys(*["Down"] * item, "Return")
         time.sleep(0.3)
 
-    def press_return_until_it_ends(self):
-        """Return, pressed again while the program runs on. Once, with every
-        suite running side by side, the program ran on 30 s after the one
-        press this case made, the dialog shown and focused; whether the key
-        was lost or the program hung is not known. A second press tells the
-        two apart: the stderr line below says a press was lost, and a program
-        that ends on none of them fails in wait_exit with its threads' stacks."""
-        for _ in range(5):
-            self.sway.keys("Return")
-            if not self.program.stays_running(5):
-                return
-            print("Return pressed again: the program ran on 5 s after it", file=sys.stderr)
-
     def outside_dialog(self):
         """A screenshot with the dialog painted over in the background's colour."""
         return self.sway.screenshot().painted(self.rect, self.sway.background)
@@ -113,7 +99,7 @@ class Dialog(SwayTestCase):
         self.assertNotIn("DISPLAY", self.sway.env)
         self.assertEqual(session.rect[2:], DIALOG_SIZE)
         self.assertTrue(self.nothing_outside_the_dialog(session), "something beside the dialog")
-        session.press_return_until_it_ends()  # OK
+        self.sway.keys("Return")  # OK
         self.assert_ends(session, 0, Flies="5", OnTop="1", Startup="1")
 
     def test_the_menu_adds_ladybugs_and_closes_them_all(self):

@@ -49,6 +49,7 @@ class FakePlatform final : public Platform {
   // two Advance() calls this fires nothing; it counts the calls.
   void HandlePendingEvents() override;
   [[noreturn]] void ExitAtOnce(int exitCode) override;
+  void ProgramDone(int) override {}
   void SetProgramEvents(ProgramEvents* events) override;
   void ShowMessageBox(const std::string& boxTitle, const std::string& text,
                       MessageBoxKind kind) override;

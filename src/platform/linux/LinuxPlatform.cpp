@@ -186,6 +186,16 @@ void LinuxPlatform::ExitAtOnce(int exitCode) {
   _exit(exitCode);
 }
 
+void LinuxPlatform::ProgramDone(int exitCode) {
+  // Qt 6.4's Wayland plugin can hang for good while it stops its reading
+  // threads: a read its main thread prepared for one of them is never ended
+  // when that thread is told to quit before it runs again, and the other
+  // thread's read then waits on it. With nothing left to save or close, the
+  // process ends here and the compositor drops the rest with the connection.
+  if (!Headless() && QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+    ExitAtOnce(exitCode);
+}
+
 void LinuxPlatform::ShowMessageBox(const std::string& title, const std::string& text,
                                    MessageBoxKind kind) {
   // Without a display the only boxes are errors before the loop, which the

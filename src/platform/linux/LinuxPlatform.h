@@ -36,6 +36,7 @@ class LinuxPlatform final : public Platform {
   void EndMessageLoop() override;
   void HandlePendingEvents() override;
   [[noreturn]] void ExitAtOnce(int exitCode) override;
+  void ProgramDone(int exitCode) override;
   void SetProgramEvents(ProgramEvents* events) override;
   void ShowMessageBox(const std::string& title, const std::string& text,
                       MessageBoxKind kind) override;

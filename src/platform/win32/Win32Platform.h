@@ -32,6 +32,7 @@ class Win32Platform final : public Platform {
   void EndMessageLoop() override;
   void HandlePendingEvents() override;
   [[noreturn]] void ExitAtOnce(int exitCode) override;
+  void ProgramDone(int) override {}
   void SetProgramEvents(ProgramEvents* events) override;
   void ShowMessageBox(const std::string& title, const std::string& text,
                       MessageBoxKind kind) override;
