@@ -50,6 +50,14 @@ class HarnessError(AssertionError):
     """Something the harness waited for did not happen in time."""
 
 
+class CommandFailed(subprocess.CalledProcessError):
+    """A command of the session that failed, named with what it wrote."""
+
+    def __str__(self):
+        return (f"{super().__str__()}\nits output: {self.stdout[-2000:]!r}\n"
+                f"its error output: {self.stderr[-2000:]!r}")
+
+
 def wait_until(predicate, timeout=DEFAULT_TIMEOUT, interval=0.05, what="condition"):
     """Calls predicate until it returns a true value, which is returned."""
     timeout = scaled(timeout)
@@ -242,10 +250,14 @@ class Session(StartedOrClosed):
         return program
 
     def run(self, args, check=True, timeout=DEFAULT_TIMEOUT, binary=False):
-        """Runs a short command in the session and returns its CompletedProcess."""
-        return subprocess.run([str(a) for a in args], env=self.env, check=check,
-                              timeout=scaled(timeout),
-                              stdin=subprocess.DEVNULL, capture_output=True, text=not binary)
+        """Runs a short command in the session and returns its CompletedProcess;
+        with `check`, a failure names what the command wrote."""
+        result = subprocess.run([str(a) for a in args], env=self.env, check=False,
+                                timeout=scaled(timeout),
+                                stdin=subprocess.DEVNULL, capture_output=True, text=not binary)
+        if check and result.returncode != 0:
+            raise CommandFailed(result.returncode, result.args, result.stdout, result.stderr)
+        return result
 
     def kill_programs(self):
         """Kills every program started so far."""

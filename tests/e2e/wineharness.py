@@ -23,6 +23,7 @@ import ctypes.util
 import json
 import os
 import subprocess
+import sys
 import unittest
 
 from sessionharness import DEFAULT_TIMEOUT, HarnessError, wait_until
@@ -202,7 +203,14 @@ class WineSession:
         path = os.path.join(self.workdir, "settings.reg")
         with open(path, "w", encoding="ascii", newline="\r\n") as f:
             f.write("\n".join(lines) + "\n")
-        self.wine("regedit", "/S", path)
+        # Twice in about ten full runs beside other suites, regedit ended
+        # with 1 and no message of ours to tell why; the second import says
+        # whether it was passing, and the first one's output is kept.
+        first = self.run(["wine", "regedit", "/S", path], check=False, timeout=30)
+        if first.returncode != 0:
+            print(f"wine regedit /S returned {first.returncode} (stdout {first.stdout!r}, "
+                  f"stderr {first.stderr!r}); importing again", file=sys.stderr)
+            self.wine("regedit", "/S", path)
 
     def lock_settings(self):
         """Makes the settings key unwritable for the current user, until
