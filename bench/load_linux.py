@@ -54,6 +54,20 @@ def measure(pids, seconds):
     return {name: 100 * (cpu_seconds(pid) - before[name]) / elapsed for name, pid in pids.items()}
 
 
+def measure_and_end(program, pids, seconds, started, where):
+    """CPU of `pids` over `seconds`, then the program's peak memory; ends it
+    as a session would and returns (cpu, peak RSS, seconds since `started`).
+    A program that does not end cleanly spoils the run's figures."""
+    cpu = measure(pids, seconds)
+    rss = peak_rss_mib(program.pid)
+    program.send_signal(signal.SIGTERM)
+    code = program.wait_exit(timeout=30)
+    life = time.monotonic() - started
+    if code != 0:
+        raise SystemExit(f"dotwander ended with {code} {where}: {program.stderr()}")
+    return cpu, rss, life
+
+
 def read_tick_stats(path):
     stats = {}
     with open(path, encoding="ascii") as f:
@@ -86,13 +100,7 @@ def run_dotwander(executable, seconds, warmup, size, compositor, dpi=None):
         pids = {"dotwander": program.pid, "Xvfb": desk._xvfb.pid}
         if compositor:
             pids["picom"] = desk._picom.pid
-        cpu = measure(pids, seconds)
-        rss = peak_rss_mib(program.pid)
-        program.send_signal(signal.SIGTERM)
-        code = program.wait_exit(timeout=30)
-        life = time.monotonic() - started
-        if code != 0:
-            raise SystemExit(f"dotwander ended with {code}: {program.stderr()}")
+        cpu, rss, life = measure_and_end(program, pids, seconds, started, "on X11")
         return cpu, rss, read_tick_stats(stats_path), life
 
 
@@ -110,13 +118,8 @@ def run_dotwander_on_wayland(executable, seconds, warmup, session, name, composi
     if not program.running():
         raise SystemExit(f"dotwander ended on {name}: {program.stderr()}")
     time.sleep(warmup)
-    cpu = measure({"dotwander": program.pid, name: compositor_pid}, seconds)
-    rss = peak_rss_mib(program.pid)
-    program.send_signal(signal.SIGTERM)
-    code = program.wait_exit(timeout=30)
-    life = time.monotonic() - started
-    if code != 0:
-        raise SystemExit(f"dotwander ended with {code} on {name}: {program.stderr()}")
+    cpu, rss, life = measure_and_end(program, {"dotwander": program.pid, name: compositor_pid},
+                                     seconds, started, f"on {name}")
     if not os.path.exists(stats_path):
         raise SystemExit(f"dotwander wrote no tick stats on {name}")
     return cpu, rss, read_tick_stats(stats_path), life

@@ -181,6 +181,9 @@ void LinuxPlatform::EndMessageLoop() {
 void LinuxPlatform::HandlePendingEvents() { QCoreApplication::processEvents(); }
 
 void LinuxPlatform::ExitAtOnce(int exitCode) {
+  // The load script's tick counts are written when they go; _exit would
+  // skip that.
+  tickStats_.reset();
   std::fflush(nullptr);
   if (!Headless()) backend_->Flush();
   _exit(exitCode);
