@@ -45,12 +45,22 @@ class Recorder:
     def keys(self):
         return [line.split()[1] for line in self.lines() if line.startswith("key ")]
 
+    def has_focus(self):
+        focus = [line for line in self.lines() if line.startswith("focus ")]
+        return bool(focus) and focus[-1] == "focus in"
+
     def assert_gets_keys(self, case):
-        """A key typed now reaches the recorder: it has the focus."""
+        """The recorder has the keyboard again and a key typed now reaches it."""
+        # Mutter hands the focus back a moment after the window that held it
+        # has gone; a key typed in between reaches no window at all.
+        wait_until(self.has_focus, what="the recorder to have the keyboard again")
         before = len(self.keys())
         self.shell.input.key("c")
-        wait_until(lambda: RECORDED["c"] in self.keys()[before:], timeout=3,
-                   what="the recorder to get a key")
+        try:
+            wait_until(lambda: RECORDED["c"] in self.keys()[before:], timeout=3,
+                       what="the recorder to get a key")
+        except HarnessError as error:
+            raise HarnessError(f"{error}; it wrote {self.lines()[-8:]}") from None
 
     def kill(self):
         self.program.kill()
@@ -121,8 +131,7 @@ class RunMode(GnomeShellCase):
         x11.assert_gets_keys(self)
         x11.kill()
         # The native recorder has the focus again.
-        wait_until(lambda: self.recorder.lines()[-1] == "focus in",
-                   what="the native recorder's focus")
+        wait_until(self.recorder.has_focus, what="the native recorder's focus")
 
     def test_a_pointer_move_ends_run_mode(self):
         program = self.start_run_mode()
